@@ -1,0 +1,76 @@
+#include "app/runner.h"
+
+#include <chrono>
+#include <cstdio>
+#include <stdexcept>
+
+#include "app/runner_module.h"
+#include "platform/engine/debug_log.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/player_prefs.h"
+#include "platform/engine/random.h"
+#include "platform/engine/scene_dump.h"
+#include "scenes/scene_registry.h"
+
+namespace {
+uint64_t ClockSeed() {
+  return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+         static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
+std::string FirstScene(const Engine& engine, const Options& o) {
+  if (o.startScene.empty()) return FirstSceneName();
+  for (auto& s : engine.scenes())
+    if (s.name == o.startScene) return s.name;
+  throw CliError("unknown scene '" + o.startScene + "' for --start-scene");
+}
+
+void MainLoop(Engine& engine, const Options& o,
+              std::vector<std::unique_ptr<RunnerModule>>& modules) {
+  for (;;) {
+    if (o.seconds >= 0 && engine.time().unscaledTime >= o.seconds - 1e-9) break;
+    if (engine.quitRequested()) break;
+    bool quit = false;
+    for (auto& m : modules) quit = quit || m->WantsQuit();
+    if (quit) break;
+    double dt = o.frameTime;
+    for (auto& m : modules)
+      if (double want = m->NextFrameTime(); want >= 0) dt = want;
+    for (auto& m : modules) m->BeforeFrame(engine);
+    engine.Frame(dt);
+    for (auto& m : modules) m->AfterFrame(engine);
+  }
+}
+}  // namespace
+
+int RunGame(const Options& o) {
+  if (!o.logPath.empty() && !GameLog::Get().OpenFile(o.logPath)) {
+    std::fprintf(stderr, "vrfootball: cannot write the log to %s\n", o.logPath.c_str());
+    return 1;
+  }
+  Engine engine;
+  auto modules = MakeModules(o);
+  int status = 0;
+  try {
+    PreferencesStore::Open(o.prefsPath.empty() ? PreferencesStore::DefaultPath() : o.prefsPath);
+    uint64_t seed = o.seed ? *o.seed : ClockSeed();
+    Random::InitState(seed);
+    Debug::Log("engine: seed " + std::to_string(seed));
+    RegisterScenes(engine, o);
+    std::string first = FirstScene(engine, o);
+    for (auto& m : modules) m->Setup(engine, o);
+    engine.LoadSceneNow(first);
+    MainLoop(engine, o, modules);
+    for (auto& m : modules) m->Finish(engine);
+    if (!o.dumpScene.empty()) WriteSceneDump(o.dumpScene);
+  } catch (const CliError&) {
+    for (auto& m : modules) m->Shutdown(engine);
+    throw;
+  } catch (const std::exception& e) {
+    Debug::LogError(std::string("engine: error: ") + e.what());
+    std::fprintf(stderr, "vrfootball: %s\n", e.what());
+    status = 1;
+  }
+  for (auto& m : modules) m->Shutdown(engine);
+  return status;
+}

@@ -1,0 +1,53 @@
+// The game log: one entry per line, "<seconds with three decimals> <I|W|E> <text>", where the
+// seconds are the simulated time since launch. Texts with line breaks continue on the
+// following lines as they are. Safe to call from any thread.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Debug {
+void Log(std::string_view text);
+void LogWarning(std::string_view text);
+void LogError(std::string_view text);
+}  // namespace Debug
+
+struct LogEntry {
+  char level;  // 'I', 'W' or 'E'
+  std::string text;
+};
+
+class GameLog {
+ public:
+  static GameLog& Get();
+
+  // Writes to a file (truncated) instead of standard error; false when it cannot be opened.
+  bool OpenFile(const std::string& path);
+  void UseStderr();
+  // Silences output (tests); capture still works.
+  void SetMuted(bool muted);
+  void Write(char level, std::string_view text);
+  void SetClock(double seconds);
+
+  // Capture for tests: every entry written from now on is also kept.
+  void StartCapture();
+  std::vector<LogEntry> Captured() const;
+  void StopCapture();
+  // Number of captured entries whose text equals `text` or, with prefix, starts with it.
+  int CountCaptured(std::string_view text, bool prefix = false) const;
+
+ private:
+  GameLog() = default;
+  struct Impl;
+  Impl& impl() const;
+};
+
+// Text formatting as the game's messages expect it.
+namespace Fmt {
+std::string Float(float v);       // shortest form with up to 7 significant digits
+std::string Fixed(double v, int decimals);
+std::string Bool(bool v);         // "True" / "False"
+std::string Vec(const float* xyz, int decimals = 1);  // "(x, y, z)"
+}  // namespace Fmt

@@ -1,0 +1,167 @@
+#include "platform/engine/player_prefs.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/engine/debug_log.h"
+
+namespace {
+struct Store {
+  std::mutex mu;
+  nlohmann::json data = nlohmann::json::object();
+  std::string path;
+};
+Store& S() {
+  static Store s;
+  return s;
+}
+
+void SetAside(const std::string& path, const std::string& why) {
+  std::string aside = path + ".unreadable";
+  std::error_code ec;
+  std::filesystem::rename(path, aside, ec);
+  Debug::LogWarning("engine: preferences file " + path + " is unreadable (" + why +
+                    "); set aside as " + aside + ", defaults apply");
+}
+
+void WriteLocked(Store& s) {
+  if (s.path.empty()) return;
+  namespace fs = std::filesystem;
+  fs::path target(s.path);
+  std::error_code ec;
+  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+  std::string tmp = s.path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::trunc);
+    if (!out) throw std::runtime_error("cannot write preferences to " + tmp);
+    out << s.data.dump(2) << "\n";
+    out.flush();
+    if (!out) throw std::runtime_error("cannot write preferences to " + tmp);
+  }
+  fs::rename(tmp, target, ec);
+  if (ec) throw std::runtime_error("cannot replace " + s.path + ": " + ec.message());
+}
+
+template <class F>
+auto Locked(F&& f) {
+  std::lock_guard lock(S().mu);
+  return f(S());
+}
+}  // namespace
+
+void PreferencesStore::Open(const std::string& path) {
+  std::lock_guard lock(S().mu);
+  Store& s = S();
+  s.path = path;
+  s.data = nlohmann::json::object();
+  std::ifstream in(path);
+  if (!in) return;
+  std::stringstream text;
+  text << in.rdbuf();
+  in.close();
+  try {
+    nlohmann::json j = nlohmann::json::parse(text.str());
+    if (!j.is_object()) throw std::runtime_error("not a JSON object");
+    for (auto& [k, v] : j.items())
+      if (!v.is_number() && !v.is_string()) throw std::runtime_error("key " + k + " is not a number or string");
+    s.data = std::move(j);
+  } catch (const std::exception& e) {
+    SetAside(path, e.what());
+  }
+}
+
+void PreferencesStore::UseMemory() {
+  std::lock_guard lock(S().mu);
+  S().path.clear();
+  S().data = nlohmann::json::object();
+}
+
+const std::string& PreferencesStore::path() { return S().path; }
+
+std::string PreferencesStore::DefaultPath() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  std::string base;
+  if (xdg && *xdg) {
+    base = xdg;
+  } else if (const char* home = std::getenv("HOME")) {
+    base = std::string(home) + "/.config";
+  } else {
+    base = ".";
+  }
+  return base + "/vrfootball/prefs.json";
+}
+
+std::string PreferencesStore::DumpJson() {
+  return Locked([](Store& s) { return s.data.dump(); });
+}
+
+namespace PlayerPrefs {
+int GetInt(std::string_view key, int def) {
+  return Locked([&](Store& s) {
+    auto it = s.data.find(std::string(key));
+    return (it != s.data.end() && it->is_number()) ? it->get<int>() : def;
+  });
+}
+void SetInt(std::string_view key, int value) {
+  Locked([&](Store& s) {
+    s.data[std::string(key)] = value;
+    WriteLocked(s);
+    return 0;
+  });
+}
+float GetFloat(std::string_view key, float def) {
+  return Locked([&](Store& s) {
+    auto it = s.data.find(std::string(key));
+    return (it != s.data.end() && it->is_number()) ? it->get<float>() : def;
+  });
+}
+void SetFloat(std::string_view key, float value) {
+  Locked([&](Store& s) {
+    s.data[std::string(key)] = value;
+    WriteLocked(s);
+    return 0;
+  });
+}
+std::string GetString(std::string_view key, std::string_view def) {
+  return Locked([&](Store& s) {
+    auto it = s.data.find(std::string(key));
+    return (it != s.data.end() && it->is_string()) ? it->get<std::string>() : std::string(def);
+  });
+}
+void SetString(std::string_view key, std::string_view value) {
+  Locked([&](Store& s) {
+    s.data[std::string(key)] = std::string(value);
+    WriteLocked(s);
+    return 0;
+  });
+}
+bool HasKey(std::string_view key) {
+  return Locked([&](Store& s) { return s.data.contains(std::string(key)); });
+}
+void DeleteKey(std::string_view key) {
+  Locked([&](Store& s) {
+    s.data.erase(std::string(key));
+    WriteLocked(s);
+    return 0;
+  });
+}
+void DeleteAll() {
+  Locked([&](Store& s) {
+    s.data = nlohmann::json::object();
+    WriteLocked(s);
+    return 0;
+  });
+}
+void Save() {
+  Locked([&](Store& s) {
+    WriteLocked(s);
+    return 0;
+  });
+}
+}  // namespace PlayerPrefs

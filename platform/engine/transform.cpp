@@ -1,0 +1,149 @@
+#include "platform/engine/transform.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+
+Vector3 Transform::position() const {
+  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
+
+Quaternion Transform::rotation() const {
+  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
+
+Vector3 Transform::lossyScale() const {
+  return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
+
+void Transform::SetPosition(const Vector3& p) {
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+}
+
+void Transform::SetRotation(const Quaternion& q) {
+  localRotation_ = Quat::Normalize(parent_ ? Quat::Inverse(parent_->rotation()) * q : q);
+}
+
+void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+  SetPosition(p);
+  SetRotation(q);
+}
+
+Vector3 Transform::TransformPoint(const Vector3& p) const {
+  Vector3 local = localRotation_ * (localScale_ * p) + localPosition_;
+  return parent_ ? parent_->TransformPoint(local) : local;
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
+  Vector3 inParent = parent_ ? parent_->InverseTransformPoint(p) : p;
+  Vector3 unrotated = Quat::Inverse(localRotation_) * (inParent - localPosition_);
+  auto safe = [](float v, float s) { return s != 0.f ? v / s : 0.f; };
+  return {safe(unrotated.x, localScale_.x), safe(unrotated.y, localScale_.y),
+          safe(unrotated.z, localScale_.z)};
+}
+
+Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation() * d; }
+
+Vector3 Transform::InverseTransformDirection(const Vector3& d) const {
+  return Quat::Inverse(rotation()) * d;
+}
+
+Vector3 Transform::TransformVector(const Vector3& v) const {
+  return TransformPoint(v) - TransformPoint(Vec3::zero);
+}
+
+Vector3 Transform::InverseTransformVector(const Vector3& v) const {
+  return InverseTransformPoint(v + position()) - InverseTransformPoint(position());
+}
+
+void Transform::LookAt(const Vector3& worldPoint, const Vector3& worldUp) {
+  Vector3 d = worldPoint - position();
+  if (Vec3::SqrMagnitude(d) < 1e-12f) return;
+  SetRotation(Quat::LookRotation(d, worldUp));
+}
+
+void Transform::LookAt(const Transform& target, const Vector3& worldUp) {
+  LookAt(target.position(), worldUp);
+}
+
+void Transform::Translate(const Vector3& d, bool worldSpace) {
+  SetPosition(position() + (worldSpace ? d : TransformDirection(d)));
+}
+
+void Transform::Rotate(const Vector3& e, bool worldSpace) {
+  Quaternion q = Quat::Euler(e);
+  if (worldSpace) {
+    SetRotation(q * rotation());
+  } else {
+    SetLocalRotation(localRotation_ * q);
+  }
+}
+
+void Transform::RotateAround(const Vector3& point, const Vector3& axis, float degrees) {
+  Quaternion q = Quat::AngleAxis(degrees, axis);
+  SetPosition(point + q * (position() - point));
+  SetRotation(q * rotation());
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_) return;
+  for (Transform* p = parent; p; p = p->parent_)
+    if (p == this) throw std::logic_error("SetParent would make " + name() + " its own ancestor");
+  Vector3 wp = position();
+  Quaternion wr = rotation();
+  Vector3 ws = lossyScale();
+  if (parent_) {
+    auto& s = parent_->children_;
+    s.erase(std::remove(s.begin(), s.end(), this), s.end());
+  }
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  if (worldPositionStays) {
+    SetPosition(wp);
+    SetRotation(wr);
+    Vector3 ps = parent_ ? parent_->lossyScale() : Vec3::one;
+    auto safe = [](float v, float s) { return s != 0.f ? v / s : v; };
+    localScale_ = {safe(ws.x, ps.x), safe(ws.y, ps.y), safe(ws.z, ps.z)};
+  }
+  bool parentActive = parent_ ? parent_->gameObject()->activeInHierarchy() : true;
+  Engine::Current().PropagateActivity(gameObject(), parentActive);
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  auto slash = path.find('/');
+  std::string_view first = path.substr(0, slash);
+  for (Transform* c : children_) {
+    if (c->name() != first) continue;
+    if (slash == std::string_view::npos) return c;
+    if (Transform* deeper = c->Find(path.substr(slash + 1))) return deeper;
+  }
+  return nullptr;
+}
+
+Transform* Transform::root() const {
+  const Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return const_cast<Transform*>(t);
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == other) return true;
+  return false;
+}
+
+int Transform::GetSiblingIndex() const {
+  if (!parent_) return 0;
+  auto& s = parent_->children_;
+  return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+Matrix4x4 Transform::localToWorldMatrix() const {
+  Matrix4x4 local = glm::translate(Matrix4x4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
+                    glm::scale(Matrix4x4(1.f), localScale_);
+  return parent_ ? parent_->localToWorldMatrix() * local : local;
+}

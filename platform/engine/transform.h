@@ -1,0 +1,73 @@
+// Position, rotation and scale of a scene object, relative to its parent.
+#pragma once
+
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/math/vecmath.h"
+
+class Transform final : public Component {
+ public:
+  std::string ClassName() const override { return "Transform"; }
+
+  Vector3 localPosition() const { return localPosition_; }
+  Quaternion localRotation() const { return localRotation_; }
+  Vector3 localScale() const { return localScale_; }
+  void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+  void SetLocalRotation(const Quaternion& q) { localRotation_ = Quat::Normalize(q); }
+  void SetLocalScale(const Vector3& s) { localScale_ = s; }
+  Vector3 localEulerAngles() const { return Quat::EulerAngles(localRotation_); }
+  void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quat::Euler(e)); }
+
+  // World pose.
+  Vector3 position() const;
+  Quaternion rotation() const;
+  Vector3 lossyScale() const;
+  void SetPosition(const Vector3& p);
+  void SetRotation(const Quaternion& q);
+  void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+  Vector3 eulerAngles() const { return Quat::EulerAngles(rotation()); }
+  void SetEulerAngles(const Vector3& e) { SetRotation(Quat::Euler(e)); }
+
+  Vector3 forward() const { return rotation() * Vec3::forward; }
+  Vector3 up() const { return rotation() * Vec3::up; }
+  Vector3 right() const { return rotation() * Vec3::right; }
+  void SetForward(const Vector3& f) { SetRotation(Quat::LookRotation(f)); }
+
+  // Conversions between this object's local space and world space.
+  Vector3 TransformPoint(const Vector3& p) const;
+  Vector3 InverseTransformPoint(const Vector3& p) const;
+  Vector3 TransformDirection(const Vector3& d) const;  // rotation only
+  Vector3 InverseTransformDirection(const Vector3& d) const;
+  Vector3 TransformVector(const Vector3& v) const;  // rotation and scale
+  Vector3 InverseTransformVector(const Vector3& v) const;
+
+  void LookAt(const Vector3& worldPoint, const Vector3& worldUp = Vec3::up);
+  void LookAt(const Transform& target, const Vector3& worldUp = Vec3::up);
+  void Translate(const Vector3& d, bool worldSpace = false);
+  void Rotate(const Vector3& eulerDegrees, bool worldSpace = false);
+  void RotateAround(const Vector3& point, const Vector3& axis, float degrees);
+
+  // Hierarchy. SetParent keeps the world pose when worldPositionStays is true. A cycle is
+  // refused (throws std::logic_error).
+  Transform* parent() const { return parent_; }
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int i) const { return children_.at(static_cast<size_t>(i)); }
+  const std::vector<Transform*>& children() const { return children_; }
+  Transform* Find(std::string_view childName) const;  // direct child by name, or "a/b" path
+  Transform* root() const;
+  bool IsChildOf(const Transform* other) const;  // true for itself too
+  int GetSiblingIndex() const;
+
+  Matrix4x4 localToWorldMatrix() const;
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  Vector3 localPosition_{0.f};
+  Quaternion localRotation_{1, 0, 0, 0};
+  Vector3 localScale_{1.f};
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+};
