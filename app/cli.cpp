@@ -35,8 +35,8 @@ void CheckPlayer(const std::string& v) {
 void CheckLibraryLoad(const std::string& v) {
   if (v == "ok" || v == "java-error" || v == "no-answer") return;
   if (StartsWith(v, "fail:")) {
-    ParseUnsigned("--library-load", v.substr(5));
-    return;
+    std::string n = v.substr(5);
+    if (!n.empty() && n.find_first_not_of("0123456789") == std::string::npos) return;
   }
   throw CliError("bad value '" + v + "' for --library-load");
 }
@@ -45,7 +45,11 @@ ScreenshotRequest ParseScreenshot(const std::string& v) {
   ScreenshotRequest r;
   auto at = v.rfind('@');
   r.path = v.substr(0, at);
-  if (at != std::string::npos) r.atSeconds = ParseNumber("--screenshot", v.substr(at + 1), 0);
+  try {
+    if (at != std::string::npos) r.atSeconds = ParseNumber("--screenshot", v.substr(at + 1), 0);
+  } catch (const CliError&) {
+    r.path.clear();
+  }
   if (r.path.empty()) throw CliError("bad value '" + v + "' for --screenshot");
   return r;
 }

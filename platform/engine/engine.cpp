@@ -235,7 +235,7 @@ void Engine::ProcessDestruction() {
     if (!timedDestroys_[i].target) {
       timedDestroys_[i] = timedDestroys_.back();
       timedDestroys_.pop_back();
-    } else if (timedDestroys_[i].at <= time_.time + 1e-9) {
+    } else if (timedDestroys_[i].at <= time_.time + 1e-6) {
       Destroy(timedDestroys_[i].target.get());
       timedDestroys_[i] = timedDestroys_.back();
       timedDestroys_.pop_back();

@@ -1,1 +1,201 @@
+// Scene objects: transforms, lookups, destruction, scene loads, templates, singletons.
 #include <gtest/gtest.h>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/prefab.h"
+#include "platform/engine/singleton.h"
+
+namespace {
+void ExpectVec(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+
+class Objects : public testing::Test {
+ protected:
+  Engine engine;
+};
+
+TEST_F(Objects, TransformRoundTripsThroughAParentChain) {
+  GameObject* a = GameObject::Create("a");
+  GameObject* b = GameObject::Create("b", a->transform());
+  GameObject* c = GameObject::Create("c", b->transform());
+  a->transform()->SetPositionAndRotation({1, 2, 3}, Quat::Euler(0, 90, 0));
+  a->transform()->SetLocalScale({2, 2, 2});
+  b->transform()->SetLocalPosition({0, 0, 1});
+  b->transform()->SetLocalRotation(Quat::Euler(90, 0, 0));
+  ExpectVec(b->transform()->position(), {3, 2, 3});  // scaled, turned to +X
+  Transform* t = c->transform();
+  t->SetPosition({5, -1, 2});
+  t->SetRotation(Quat::Euler(10, 20, 30));
+  ExpectVec(t->position(), {5, -1, 2});
+  EXPECT_LT(Quat::Angle(t->rotation(), Quat::Euler(10, 20, 30)), 0.01f);
+  Vector3 p{0.3f, -2.f, 7.f};
+  ExpectVec(t->InverseTransformPoint(t->TransformPoint(p)), p);
+  ExpectVec(t->InverseTransformDirection(t->TransformDirection(Vec3::forward)), Vec3::forward);
+  ExpectVec(a->transform()->TransformDirection(Vec3::forward), Vec3::right);
+  // Re-parenting keeps the world pose unless asked otherwise.
+  c->transform()->SetParent(nullptr);
+  ExpectVec(t->position(), {5, -1, 2});
+  c->transform()->SetParent(a->transform(), false);
+  ExpectVec(t->localPosition(), {5, -1, 2});
+  EXPECT_THROW(a->transform()->SetParent(c->transform()), std::logic_error);
+}
+
+TEST_F(Objects, LookAtPointsForwardAtTheTarget) {
+  Transform* t = GameObject::Create("eye")->transform();
+  t->SetPosition({0, 1, 0});
+  t->LookAt(Vector3(5, 1, 0));
+  ExpectVec(t->forward(), Vec3::right);
+  ExpectVec(t->up(), Vec3::up);
+}
+
+TEST_F(Objects, LookupsSeeActiveObjectsOnly) {
+  struct Marker : Behaviour {};
+  GameObject* root = GameObject::Create("root");
+  GameObject* kid = GameObject::Create("kid", root->transform());
+  kid->tag = "Ball";
+  Marker* m = kid->AddComponent<Marker>();
+  EXPECT_EQ(GameObject::Find("kid"), kid);
+  EXPECT_EQ(GameObject::Find("root/kid"), kid);
+  EXPECT_EQ(GameObject::FindWithTag("Ball"), kid);
+  EXPECT_EQ(root->GetComponentInChildren<Marker>(), m);
+  EXPECT_EQ(m->gameObject()->GetComponentInParent<Transform>(), kid->transform());
+  EXPECT_EQ(FindObjectOfType<Marker>(), m);
+  root->SetActive(false);
+  EXPECT_FALSE(kid->activeInHierarchy());
+  EXPECT_TRUE(kid->activeSelf());
+  EXPECT_EQ(GameObject::Find("kid"), nullptr);
+  EXPECT_EQ(FindObjectOfType<Marker>(), nullptr);
+  EXPECT_EQ(FindObjectOfType<Marker>(true), m);
+  EXPECT_EQ(root->GetComponentInChildren<Marker>(), nullptr);
+  EXPECT_EQ(root->GetComponentInChildren<Marker>(true), m);
+}
+
+// Destroys every other "Victim" during its tick; the victims must stay usable until the end
+// of the frame and be gone after it.
+struct Victim : Behaviour {
+  static inline int ticks = 0;
+  void Update() override { ++ticks; }
+};
+struct Killer : Behaviour {
+  bool done = false;
+  void Update() override {
+    if (done) return;
+    done = true;
+    for (Victim* v : FindObjectsOfType<Victim>()) {
+      Destroy(v->gameObject());
+      EXPECT_EQ(v->gameObject()->name, "victim");  // still alive
+    }
+  }
+};
+
+TEST_F(Objects, DestructionIsDeferredToTheEndOfTheFrame) {
+  Victim::ticks = 0;
+  GameObject::Create("killer")->AddComponent<Killer>();
+  std::vector<Ref<Victim>> refs;
+  for (int i = 0; i < 5; ++i) refs.push_back(GameObject::Create("victim")->AddComponent<Victim>());
+  engine.Frame(0.02);
+  EXPECT_EQ(Victim::ticks, 5);  // ticked in the frame they were destroyed in
+  for (auto& r : refs) EXPECT_FALSE(r);
+  engine.Frame(0.02);
+  EXPECT_EQ(Victim::ticks, 5);
+  EXPECT_EQ(FindObjectsOfType<Victim>().size(), 0u);
+}
+
+TEST_F(Objects, DelayedAndImmediateDestruction) {
+  GameObject* later = GameObject::Create("later");
+  GameObject* now = GameObject::Create("now");
+  GameObject* child = GameObject::Create("child", now->transform());
+  Ref<GameObject> laterRef(later), childRef(child);
+  Destroy(later, 0.1f);
+  DestroyImmediate(now);
+  EXPECT_FALSE(childRef);  // children go with their parent
+  for (int i = 0; i < 4; ++i) engine.Frame(0.02);
+  EXPECT_TRUE(laterRef);
+  engine.Frame(0.02);
+  EXPECT_FALSE(laterRef);
+  Destroy(nullptr);  // harmless
+}
+
+TEST_F(Objects, ComponentDestructionLeavesTheObject) {
+  struct Part : Behaviour {
+    bool* destroyed = nullptr;
+    void OnDestroy() override { *destroyed = true; }
+  };
+  bool destroyed = false;
+  GameObject* go = GameObject::Create("go");
+  Part* p = go->AddComponent<Part>();
+  p->destroyed = &destroyed;
+  Destroy(p);
+  engine.Frame(0.02);
+  EXPECT_TRUE(destroyed);
+  EXPECT_EQ(go->GetComponent<Part>(), nullptr);
+  EXPECT_EQ(GameObject::Find("go"), go);
+}
+
+TEST_F(Objects, SceneLoadKeepsOnlyObjectsMarkedToSurvive) {
+  engine.RegisterScene("one", [] {
+    GameObject::Create("scenery");
+    DontDestroyOnLoad(GameObject::Create("keeper"));
+  });
+  engine.RegisterScene("two", [] { GameObject::Create("other"); });
+  engine.LoadSceneNow("one");
+  GameObject* keeper = GameObject::Find("keeper");
+  GameObject::Create("keeperChild", keeper->transform());
+  SceneManager::LoadScene("two");
+  EXPECT_NE(GameObject::Find("scenery"), nullptr);  // carried out at the next frame
+  engine.Frame(0.02);
+  EXPECT_EQ(SceneManager::activeSceneName(), "two");
+  EXPECT_EQ(SceneManager::activeSceneBuildIndex(), 1);
+  EXPECT_EQ(GameObject::Find("scenery"), nullptr);
+  EXPECT_EQ(GameObject::Find("keeper"), keeper);
+  EXPECT_NE(GameObject::Find("keeperChild"), nullptr);
+  EXPECT_NE(GameObject::Find("other"), nullptr);
+  EXPECT_THROW(SceneManager::LoadScene("missing"), std::invalid_argument);
+  EXPECT_THROW(SceneManager::LoadScene(7), std::invalid_argument);
+}
+
+struct Placed : Behaviour {
+  float speed = 1.f;
+  float speedAtAwake = -1.f;
+  void Awake() override { speedAtAwake = speed; }
+};
+
+TEST_F(Objects, TemplatesBuildFreshCopiesWithPlacedValuesBeforeAwake) {
+  Prefab ball("Ball", [](GameObject& root) {
+    root.tag = "Ball";
+    root.AddComponent<Placed>()->speed = 5.f;
+    GameObject::Create("Shadow", root.transform())->transform()->SetLocalPosition({0, -1, 0});
+  });
+  GameObject* a = ball.Instantiate({1, 2, 3}, Quat::Euler(0, 90, 0));
+  GameObject* b = Instantiate(ball, {0, 0, 0}, Quat::identity);
+  EXPECT_EQ(a->name, "Ball(Clone)");
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a->GetComponent<Placed>()->speedAtAwake, 5.f);
+  ExpectVec(a->transform()->Find("Shadow")->position(), {1, 1, 3});
+  EXPECT_THROW(Prefab().Instantiate(), std::logic_error);
+}
+
+struct Manager : Behaviour {
+  static inline SingletonSlot<Manager> slot;
+  static Manager* Instance() { return slot.Get(SingletonCreate::Yes, "Manager"); }
+};
+struct Optional : Behaviour {
+  static inline SingletonSlot<Optional> slot;
+  static Optional* Instance() { return slot.Get(SingletonCreate::No, "Optional"); }
+};
+
+TEST_F(Objects, SingletonIsHeldElseFoundElseCreated) {
+  EXPECT_EQ(Optional::Instance(), nullptr);  // not created
+  Manager* placed = GameObject::Create("placed")->AddComponent<Manager>();
+  EXPECT_EQ(Manager::Instance(), placed);  // found
+  DestroyImmediate(placed->gameObject());
+  Manager* created = Manager::Instance();  // created under the class's name
+  ASSERT_NE(created, nullptr);
+  EXPECT_EQ(created->gameObject()->name, "Manager");
+  EXPECT_TRUE(created->gameObject()->keptAcrossLoads());
+  EXPECT_EQ(Manager::Instance(), created);  // held
+}
+}  // namespace

@@ -1,1 +1,73 @@
+#include "platform/engine/player_prefs.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/debug_log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+class Prefs : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("vrf_prefs_" + std::to_string(::getpid()) + "_" +
+                                       testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    path = (dir / "sub" / "prefs.json").string();
+    GameLog::Get().SetMuted(true);
+    GameLog::Get().StartCapture();
+  }
+  void TearDown() override {
+    PreferencesStore::UseMemory();
+    GameLog::Get().StopCapture();
+    GameLog::Get().SetMuted(false);
+    fs::remove_all(dir);
+  }
+  nlohmann::json OnDisk() {
+    std::ifstream in(path);
+    return nlohmann::json::parse(in);
+  }
+  fs::path dir;
+  std::string path;
+};
+
+TEST_F(Prefs, ValuesArePersistedAtOnceAndReadBack) {
+  PreferencesStore::Open(path);
+  EXPECT_EQ(PlayerPrefs::GetInt("acceptedprivacy", -1), -1);
+  PlayerPrefs::SetInt("acceptedprivacy", 1);
+  PlayerPrefs::SetFloat("volume", 0.25f);
+  PlayerPrefs::SetString("name", "zed");
+  nlohmann::json j = OnDisk();
+  EXPECT_EQ(j["acceptedprivacy"], 1);
+  EXPECT_EQ(j["name"], "zed");
+  EXPECT_FALSE(fs::exists(path + ".tmp"));  // written through a temporary, then renamed
+  PreferencesStore::Open(path);
+  EXPECT_EQ(PlayerPrefs::GetInt("acceptedprivacy"), 1);
+  EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("volume"), 0.25f);
+  EXPECT_EQ(PlayerPrefs::GetString("name"), "zed");
+  EXPECT_EQ(PlayerPrefs::GetString("acceptedprivacy", "dflt"), "dflt");  // wrong type
+  PlayerPrefs::DeleteKey("name");
+  EXPECT_FALSE(PlayerPrefs::HasKey("name"));
+  EXPECT_FALSE(OnDisk().contains("name"));
+}
+
+TEST_F(Prefs, UnreadableFileIsSetAsideAndDefaultsApply) {
+  const char* bad[] = {"{not json", "[1, 2]", "{\"a\": [1]}"};
+  for (const char* text : bad) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path) << text;
+    PreferencesStore::Open(path);
+    EXPECT_EQ(PlayerPrefs::GetInt("acceptedprivacy", 0), 0) << text;
+    EXPECT_TRUE(fs::exists(path + ".unreadable")) << text;
+    EXPECT_FALSE(fs::exists(path)) << text;
+    fs::remove(path + ".unreadable");
+  }
+  EXPECT_EQ(GameLog::Get().CountCaptured("engine: preferences file", true), 3);
+  PlayerPrefs::SetInt("Tutorial", 1);  // a fresh file is written
+  EXPECT_EQ(OnDisk()["Tutorial"], 1);
+}
+}  // namespace

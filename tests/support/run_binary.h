@@ -1,0 +1,44 @@
+// Runs the real vrfootball executable for whole-game tests.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+
+struct RunResult {
+  int status = -1;     // exit status
+  std::string output;  // standard output and error
+};
+
+inline RunResult RunVrfootball(const std::string& args) {
+  RunResult r;
+  std::string cmd = std::string(VRF_BINARY) + " " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+  int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+inline std::string ReadFile(const std::string& path) {
+  std::string s;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    std::fclose(f);
+  }
+  return s;
+}
+
+// A fresh scratch folder under the system's temporary folder.
+inline std::string ScratchDir(const std::string& name) {
+  std::string d = "/tmp/vrf_test_" + std::to_string(::getpid()) + "_" + name;
+  std::string cmd = "rm -rf '" + d + "' && mkdir -p '" + d + "'";
+  if (std::system(cmd.c_str()) != 0) return "/tmp";
+  return d;
+}
