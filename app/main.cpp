@@ -4,6 +4,7 @@
 
 #include "app/cli.h"
 #include "app/runner.h"
+#include "app/window/display.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
       std::puts("vrfootball " VRF_VERSION);
       return 0;
     }
+    if (!DisplayAvailable()) o.headless = true;  // no display: no window
     return RunGame(o);
   } catch (const CliError& e) {
     std::fprintf(stderr, "vrfootball: %s\n(see vrfootball --help)\n", e.what());

@@ -7,6 +7,13 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/event.h"
 #include "platform/engine/random.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/text_mesh.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 
 namespace {
 // Turns about Y at a fixed speed.
@@ -41,11 +48,14 @@ class DemoDirector : public Behaviour {
  public:
   static inline Event<> onTick;
   const char* nextScene = nullptr;
+  Text* clockText = nullptr;
   void Start() override { StartCoroutine(Clock()); }
   Routine Clock() {
     for (int second = 1;; ++second) {
       co_await WaitForSeconds(1.f);
       onTick.Raise();
+      if (clockText)
+        clockText->text = SceneManager::activeSceneName() + "  " + std::to_string(second) + " s";
       Debug::Log("demo: " + SceneManager::activeSceneName() + " second " + std::to_string(second));
       if (nextScene && second == 3) SceneManager::LoadScene(nextScene);
       if (!nextScene && second == 5) Application::Quit();
@@ -56,9 +66,52 @@ class DemoDirector : public Behaviour {
 void TickCounter::Start() { DemoDirector::onTick.Subscribe(this, &TickCounter::OnTick); }
 void TickCounter::OnDestroy() { DemoDirector::onTick.Unsubscribe(this, &TickCounter::OnTick); }
 
+// What there is to see: a camera, the sun, a lawn, a post in the middle, a caption and a
+// clock in the corner.
+Text* BuildStage() {
+  GameObject* cam = GameObject::Create("Main Camera");
+  cam->tag = "MainCamera";
+  cam->transform()->SetPosition({0.f, 3.f, -8.f});
+  cam->transform()->LookAt(Vector3{0.f, 0.5f, 0.f});
+  cam->AddComponent<Camera>();
+  GameObject* sun = GameObject::Create("Sun");
+  sun->transform()->SetEulerAngles({50.f, 30.f, 0.f});
+  sun->AddComponent<Light>();
+  GameObject* lawn = GameObject::Create("Lawn");
+  lawn->transform()->SetPosition({0.f, -0.5f, 0.f});
+  lawn->AddComponent<MeshRenderer>(PrimitiveType::Plane)
+      ->sharedMaterial()
+      ->SetColor({0.2f, 0.55f, 0.2f, 1.f});
+  GameObject* post = GameObject::Create("Post");
+  post->transform()->SetPosition({0.f, 0.5f, 0.f});
+  post->transform()->SetLocalScale({0.3f, 0.5f, 0.3f});
+  post->AddComponent<MeshRenderer>(PrimitiveType::Cylinder)
+      ->sharedMaterial()
+      ->SetColor({0.9f, 0.9f, 0.85f, 1.f});
+  GameObject* caption = GameObject::Create("Caption");
+  caption->transform()->SetPosition({0.f, 2.2f, 0.f});
+  caption->transform()->SetRotation(cam->transform()->rotation());
+  auto* title = caption->AddComponent<TextMesh>("VR FOOTBALL");
+  title->anchor = TextAnchor::LowerCenter;
+  title->characterSize = 0.5f;
+  title->color = {1.f, 0.85f, 0.2f, 1.f};
+  GameObject* canvas = GameObject::Create("Canvas");
+  canvas->AddComponent<Canvas>()->referenceHeight = 720;
+  canvas->AddComponent<RectTransform>();
+  GameObject* clock = GameObject::Create("Clock", canvas->transform());
+  clock->AddComponent<RectTransform>()->Place({0.f, 1.f}, {20.f, -20.f}, {400.f, 40.f});
+  clock->GetComponent<RectTransform>()->pivot = {0.f, 1.f};
+  auto* text = clock->AddComponent<Text>(SceneManager::activeSceneName());
+  text->fontSize = 32;
+  return text;
+}
+
 void BuildDemo(const char* next, int balls) {
+  Text* clock = BuildStage();
   GameObject* director = GameObject::Create("Director");
-  director->AddComponent<DemoDirector>()->nextScene = next;
+  auto* d = director->AddComponent<DemoDirector>();
+  d->nextScene = next;
+  d->clockText = clock;
   director->AddComponent<TickCounter>();
   GameObject* carousel = GameObject::Create("Carousel");
   carousel->AddComponent<Spinner>();
@@ -69,6 +122,11 @@ void BuildDemo(const char* next, int balls) {
     ball->transform()->SetLocalPosition({3.f * std::cos(a), 0.f, 3.f * std::sin(a)});
     Bouncer* b = ball->AddComponent<Bouncer>();
     b->phase = Random::Range(0.f, 3.f);
+    auto* look = ball->AddComponent<MeshRenderer>(PrimitiveType::Sphere);
+    float hue = static_cast<float>(i) / static_cast<float>(balls);
+    look->sharedMaterial()->SetColor({0.5f + 0.5f * std::cos(6.2831853f * hue),
+                                      0.5f + 0.5f * std::cos(6.2831853f * (hue - 0.33f)),
+                                      0.5f + 0.5f * std::cos(6.2831853f * (hue - 0.67f)), 1.f});
   }
 }
 }  // namespace

@@ -2,10 +2,19 @@
 
 #include "platform/engine/engine.h"
 #include "scenes/demo_scene.h"
+#include "scenes/free_scene.h"
+#include "scenes/launch_scenes.h"
 
+// Build order: the launch (launch_scenes.h says why this order), then the play scenes, then
+// the demo scenes.
 void RegisterScenes(Engine& engine, const Options& options) {
-  (void)options;
+  RegisterConsentScene(engine, options);
+  RegisterRoleScene(engine, options);
+  RegisterStartupScene(engine, options);
+  RegisterChangeModeScene(engine, options);
+  RegisterFreeScene(engine);
   RegisterDemoScenes(engine);
+  if (StartsAfterTheLaunch(options)) PrepareStartScene(options);
 }
 
-std::string FirstSceneName() { return "demoScene"; }
+std::string FirstSceneName() { return LaunchScenes::kConsentScene; }

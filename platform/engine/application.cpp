@@ -14,7 +14,8 @@ void SetRunInBackground(bool on) { A().runInBackground = on; }
 void Quit() { Engine::Current().Quit(); }
 bool isQuitRequested() { return Engine::Current().quitRequested(); }
 void OpenURL(std::string_view url) { Debug::Log("engine: open URL " + std::string(url)); }
-RuntimePlatform platform() { return RuntimePlatform::LinuxPlayer; }
+RuntimePlatform platform() { return static_cast<RuntimePlatform>(A().platform); }
+void SetPlatform(RuntimePlatform p) { A().platform = static_cast<int>(p); }
 bool isPaused() { return Engine::Current().paused(); }
 }  // namespace Application
 

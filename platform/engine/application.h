@@ -16,6 +16,9 @@ bool isQuitRequested();
 // Logs "engine: open URL <address>"; never starts a browser.
 void OpenURL(std::string_view url);
 RuntimePlatform platform();
+// The platform the game believes it runs on (LinuxPlayer by default; tests of phone-only
+// branches set Android).
+void SetPlatform(RuntimePlatform p);
 bool isPaused();
 }  // namespace Application
 

@@ -332,6 +332,7 @@ void Engine::DestroyComponent(Component* c) {
   for (auto it = comps.begin(); it != comps.end(); ++it) {
     if (it->get() == c) {
       comps.erase(it);
+      ++go->componentsVersion_;
       break;
     }
   }

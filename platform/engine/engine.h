@@ -98,6 +98,7 @@ class Engine {
     int screenOrientation = 0;
     int sleepTimeout = -2;  // system setting
     int screenWidth = 1280, screenHeight = 720;
+    int platform = 0;  // RuntimePlatform (application.h)
   } app;
 
   // Hook called by the behaviour tick loops (tests use it to see the order of calls).

@@ -76,6 +76,9 @@ class GameObject final : public Object {
   T* GetComponentInParent() const;
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Grows whenever a component is added to or removed from this object, so that systems can
+  // cache what they found on it (the physics layer caches whether it has behaviours).
+  unsigned componentsVersion() const { return componentsVersion_; }
 
  private:
   friend class Engine;
@@ -102,6 +105,7 @@ class GameObject final : public Object {
   bool kept_ = false;
   int sceneId_ = 0;
   int routineCount_ = 0;
+  unsigned componentsVersion_ = 0;
   friend class RoutineScheduler;
 };
 

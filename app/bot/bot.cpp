@@ -1,0 +1,60 @@
+#include "app/bot/bot.h"
+
+#include "app/bot/bot_steps.h"
+#include "platform/engine/debug_log.h"
+#include "platform/engine/engine.h"
+#include "platform/ui/ui_input.h"
+
+Bot::Bot() {
+  AddLaunchSteps(*this);
+  AddGazeMenuSteps(*this);
+  AddCalibrationSteps(*this);
+  AddFreePlaySteps(*this);
+}
+
+void Bot::OnScene(const std::string& scene, Step step) { steps_[scene] = std::move(step); }
+
+void Bot::AddGuard(Guard guard) { guards_.push_back(std::move(guard)); }
+
+void Bot::AddFinish(std::function<void()> finish) { finishers_.push_back(std::move(finish)); }
+
+void Bot::Finish() {
+  for (auto& f : finishers_) f();
+}
+
+void Bot::Begin(const std::string& mode, PlayerControl& control) {
+  mode_ = mode;
+  lastAction_ = control.Now();
+  Debug::Log("bot: takes over" + (mode.empty() ? std::string() : " for " + mode));
+}
+
+void Bot::Update(PlayerControl& control) {
+  double now = control.Now();
+  const std::string& scene = SceneManager::activeSceneName();
+  if (scene != scene_) {
+    scene_ = scene;
+    sceneSince_ = now;
+    lastAction_ = now;  // a person looks at a new screen before acting
+  }
+  const Context context{control, now, now - sceneSince_};
+  for (const Guard& guard : guards_)
+    if (guard(*this, context)) return;
+  auto it = steps_.find(scene);
+  if (it == steps_.end()) return;
+  it->second(*this, context);
+}
+
+bool Bot::Ready(const Context& c) const { return c.now - lastAction_ >= reactionSeconds - 1e-9; }
+
+// The player's press goes through PlayerControl (recorded); a UI element that is not
+// registered there is pressed through the UI directly.
+bool Bot::Press(const Context& c, std::string_view objectName) {
+  if (!Ready(c)) return false;
+  Acted(c);
+  std::string name(objectName);
+  bool pressed = c.control.Press(name) || UiInput::Press(name);
+  Debug::Log("bot: press " + name + (pressed ? "" : " (nothing to press)"));
+  return pressed;
+}
+
+void Bot::Acted(const Context& c) { lastAction_ = c.now; }

@@ -1,0 +1,33 @@
+#include "app/bot/bot_module.h"
+
+#include "app/window/display.h"
+
+std::string ResolvePlayer(const Options& options) {
+  if (!options.player.empty()) return options.player;
+  return options.headless || !DisplayAvailable() ? "bot" : "keyboard";
+}
+
+void BotModule::Setup(Engine& engine, const Options& options) {
+  (void)engine;
+  BotHook::Set([] { return std::make_unique<Bot>(); });
+  std::string who = ResolvePlayer(options);
+  if (who != "bot" && who.rfind("bot:", 0) != 0) return;
+  bot_ = std::make_unique<Bot>();
+  bot_->Begin(who == "bot" ? "" : who.substr(4), control_);
+}
+
+void BotModule::BeforeFrame(Engine& engine) {
+  (void)engine;
+  if (bot_) bot_->Update(control_);
+}
+
+void BotModule::Finish(Engine& engine) {
+  (void)engine;
+  if (bot_) bot_->Finish();
+}
+
+void BotModule::Shutdown(Engine& engine) {
+  (void)engine;
+  bot_.reset();
+  BotHook::Set(nullptr);
+}

@@ -1,0 +1,180 @@
+// Free play: the bot kicks resting balls at the goal, heads thrown balls and asks for new balls
+// with the kick button, counting what it did.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/bot/bot.h"
+#include "app/bot/bot_steps.h"
+#include "app/player/virtual_player.h"
+#include "ball/ball_manager.h"
+#include "platform/engine/debug_log.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/random.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/sensor/scene_mapping.h"
+#include "scenes/pitch.h"
+#include "scenes/player_rig.h"
+
+namespace {
+
+using Side = nuitrack::Side;
+
+constexpr double kKickSeconds = 1.6;      // wind-up, strike, follow-through, recovery
+constexpr double kReachSeconds = 2.6;     // touch the button and let it cool down
+constexpr float kReach = 1.6f;            // a ball this close (horizontally) is in reach
+constexpr float kStrikeDistance = 0.3f;  // ball centre ahead of the kicking hip at the strike
+constexpr float kAimHalfWidth = 2.6f;     // aim inside the posts (3.66 m)
+
+struct FreePlay {
+  int kicks = 0, goals = 0, headers = 0;
+  bool listening = false;
+  double busyUntil = 0;
+  // Thrown balls the bot has seen, and whether a header has been counted for each.
+  struct Thrown {
+    Ref<BallManager> ball;
+    bool headed = false;
+    bool tried = false;
+  };
+  std::vector<Thrown> thrown;
+  // The ball being lined up and the point of the goal line aimed at (chosen once per ball).
+  Ref<BallManager> aimed;
+  float aimX = 0;
+
+  bool Tracked(BallManager* b) const {
+    for (const Thrown& t : thrown)
+      if (t.ball.get() == b) return true;
+    return false;
+  }
+  void Listen() {
+    if (listening) return;
+    BallManager::GoalEvent.Subscribe(this, [this] { ++goals; });
+    listening = true;
+  }
+  ~FreePlay() {
+    if (listening) BallManager::GoalEvent.Unsubscribe(this);
+  }
+  void Report() const {
+    Debug::Log("engine: bot kicks " + std::to_string(kicks) + " goals " + std::to_string(goals) +
+               " headers " + std::to_string(headers));
+  }
+};
+
+Vector3 Room(const Vector3& scene) { return SceneMapping::Current().ToRoom(scene); }
+
+bool InPlay(BallManager* b) {
+  return b && b->restart && !b->gameObject()->destructionPending() && b->rb;
+}
+
+// A thrown ball (from the drop machine: not yet allowed to wake the keeper) flying at us.
+bool IsThrown(BallManager* b) { return !b->canBeTriggeredByGoalkeeper; }
+
+// Heads a thrown ball when it is about to arrive, and counts the header once the header rule
+// has turned it (the rule sets canBeTriggeredByGoalkeeper). True while the ball is coming.
+bool Heading(FreePlay& fp, Bot& bot, const Bot::Context& c, BallManager* b) {
+  auto it = std::find_if(fp.thrown.begin(), fp.thrown.end(),
+                         [b](const FreePlay::Thrown& t) { return t.ball.get() == b; });
+  if (it == fp.thrown.end()) it = fp.thrown.insert(fp.thrown.end(), {b, false, false});
+  if (it->tried) {
+    if (!it->headed && b->canBeTriggeredByGoalkeeper) {
+      it->headed = true;
+      ++fp.headers;
+      Debug::Log("bot: header");
+    }
+    return false;
+  }
+  if (b->rb->isKinematic()) return true;  // still in the machine
+  Vector3 head = c.control.player().HeadAt(c.now).position;
+  Vector3 ball = Room(b->transform()->position());
+  Vector3 v = glm::inverse(SceneMapping::Current().roomToScene) * b->rb->velocity();
+  Vector3 to = head - ball;
+  float closing = Vec3::Dot(v, Vec3::Normalized(to));
+  if (closing > 0.5f && Vec3::Magnitude(to) / closing < 0.25f) {
+    c.control.player().Header(c.now);
+    it->tried = true;
+    bot.Acted(c);
+  }
+  return true;
+}
+
+// Steps so that the kicking hip stands behind the ball along the kick direction, then kicks.
+void KickBall(FreePlay& fp, Bot& bot, const Bot::Context& c, BallManager* b) {
+  VirtualPlayer& player = c.control.player();
+  nuitrack::BodyPose pose = player.PoseAt(c.now);
+  Vector3 ball = Room(b->transform()->position());
+  Side side = ball.x < pose.base.x ? Side::kRight : Side::kLeft;
+  // Aim: a point on the goal line inside the posts.
+  if (fp.aimed.get() != b) {
+    fp.aimed = b;
+    fp.aimX = Random::Range(-kAimHalfWidth, kAimHalfWidth);
+  }
+  Vector3 goal = Room({fp.aimX, 0, PitchLayout::kGoalLineZ});
+  Vector3 d = goal - ball;
+  float yaw = glm::degrees(std::atan2(-d.x, -d.z));
+  Vector3 dir = glm::angleAxis(glm::radians(yaw), Vector3{0, 1, 0}) * Vector3{0, 0, -1};
+  Vector3 hip = player.model().Hip(pose, side);
+  Vector3 wantHip = ball - dir * kStrikeDistance;
+  Vector3 step = wantHip - hip;
+  step.y = 0;
+  if (Vec3::Magnitude(step) > 0.04f) {
+    player.Step(c.now, step.x, step.z);
+    bot.Acted(c);
+    fp.busyUntil =
+        c.now + std::max(0.25, double(Vec3::Magnitude(step) / VirtualPlayer::kWalkSpeed));
+    return;
+  }
+  float strength = Random::Range(0.75f, 1.f);
+  player.Kick(c.now, side, yaw, strength);
+  ++fp.kicks;
+  Debug::Log("bot: kick " + std::string(side == Side::kRight ? "right" : "left") + " yaw " +
+             Fmt::Fixed(yaw, 1) + " strength " + Fmt::Fixed(strength, 2));
+  bot.Acted(c);
+  fp.busyUntil = c.now + kKickSeconds;
+}
+
+void FreePlayStep(FreePlay& fp, Bot& bot, const Bot::Context& c) {
+  fp.Listen();
+  std::erase_if(fp.thrown, [](const FreePlay::Thrown& t) { return !t.ball; });
+  if (c.now < fp.busyUntil) return;
+  std::vector<BallManager*> balls;
+  for (BallManager* b : FindObjectsOfType<BallManager>())
+    if (InPlay(b)) balls.push_back(b);
+  // A thrown ball first: it is coming now.
+  bool coming = false;
+  for (BallManager* b : balls)
+    if (IsThrown(b) || fp.Tracked(b)) coming = Heading(fp, bot, c, b) || coming;
+  if (coming) return;
+  if (!bot.Ready(c)) return;
+  nuitrack::BodyPose pose = c.control.player().PoseAt(c.now);
+  for (BallManager* b : balls) {
+    if (IsThrown(b)) continue;
+    Vector3 ball = Room(b->transform()->position());
+    Vector3 off = ball - pose.base;
+    off.y = 0;
+    bool resting = !b->rb->isKinematic() && Vec3::Magnitude(b->rb->velocity()) < 0.3f;
+    if (resting && Vec3::Magnitude(off) < kReach) {
+      KickBall(fp, bot, c, b);
+      return;
+    }
+  }
+  // A ball still in play, or one waiting to be put back: a person waits for the restart.
+  if (!FindObjectsOfType<BallManager>().empty()) return;
+  auto button = c.control.ScenePoint("KickButton");
+  if (!button) return;
+  std::string name = "KickButton";
+  c.control.player().Reach(c.now, Side::kRight,
+                           [&control = c.control, name] { return control.ScenePoint(name); });
+  Debug::Log("bot: touch KickButton");
+  bot.Acted(c);
+  fp.busyUntil = c.now + kReachSeconds;
+}
+
+}  // namespace
+
+void AddFreePlaySteps(Bot& bot) {
+  auto fp = std::make_shared<FreePlay>();
+  bot.OnScene("freeScene", [fp](Bot& b, const Bot::Context& c) { FreePlayStep(*fp, b, c); });
+  bot.AddFinish([fp] { fp->Report(); });
+}

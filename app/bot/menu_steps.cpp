@@ -1,0 +1,32 @@
+#include <memory>
+
+#include "app/bot/bot.h"
+#include "app/bot/bot_steps.h"
+#include "app/player/virtual_player.h"
+#include "scenes/launch_scenes.h"
+
+namespace {
+// The menu button the bot's mode picks; null for modes whose scenes are not playable yet.
+const char* ModeButton(const std::string& mode) {
+  if (mode.empty() || mode == "free") return "FreeMode";
+  return nullptr;
+}
+
+// Looks at `button` as a person would: long enough for the dwell, and again if nothing
+// happened (the gaze slipped, or the scene was not ready).
+constexpr double kLookSeconds = 2.5;
+}  // namespace
+
+void AddGazeMenuSteps(Bot& bot) {
+  auto lastLook = std::make_shared<double>(-1e9);
+  bot.OnScene(LaunchScenes::kMenuScene, [lastLook](Bot& b, const Bot::Context& c) {
+    const char* button = ModeButton(b.mode());
+    if (!button || !b.Ready(c) || c.now - *lastLook < kLookSeconds + 0.5) return;
+    PlayerControl* control = &c.control;
+    std::string name = button;
+    control->player().LookAt(c.now, [control, name] { return control->ScenePoint(name); },
+                             kLookSeconds);
+    *lastLook = c.now;
+    b.Acted(c);
+  });
+}

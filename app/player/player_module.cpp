@@ -1,0 +1,144 @@
+#include "app/player/player_module.h"
+
+#include "platform/android/android_bridge.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/random.h"
+#include "platform/engine/transform.h"
+#include "platform/sensor/nuitrack.h"
+#include "platform/sensor/scene_mapping.h"
+#include "platform/ui/ui_input.h"
+#include "platform/vr/motion_sensors.h"
+#include "platform/vr/vr_runtime.h"
+
+PlayerModule::PlayerModule() = default;
+PlayerModule::~PlayerModule() = default;
+
+namespace {
+void ConfigureAndroid(const Options& o) {
+  AndroidSettings a;
+  try {
+    a.initAnswer = InitAnswer::Parse(o.libraryLoad);
+  } catch (const std::exception&) {
+    throw CliError("bad value '" + o.libraryLoad + "' for --library-load");
+  }
+  AndroidStandIn::Reset();
+  AndroidStandIn::Configure(a);
+}
+}  // namespace
+
+void PlayerModule::Setup(Engine& engine, const Options& o) {
+  engine_ = &engine;
+  ConfigureAndroid(o);
+  VrRuntime::Reset();
+  MotionSettings motion;
+  motion.seed = Random::seed() ^ 0x6d6f74696f6eull;
+  MotionSensors::Configure(motion);
+
+  runtime_ = std::make_shared<nuitrack::SimulatedRuntime>();
+  player_ = std::make_shared<VirtualPlayer>();
+  std::shared_ptr<nuitrack::UserSource> source;
+  const std::string& p = o.player;
+  try {
+    if (p.rfind("script:", 0) == 0) {
+      script_ = std::make_unique<ScriptRunner>(LoadScript(p.substr(7)));
+      source = player_;
+    } else if (p.rfind("replay:", 0) == 0) {
+      replay_ = std::make_unique<Recording>(ReadRecording(p.substr(7)));
+      source = std::make_shared<ReplaySource>(*replay_);
+    } else if (p != "none") {
+      source = player_;  // the bot, the keyboard and the default run move the virtual player
+    }
+  } catch (const ScriptError& e) {
+    throw CliError(std::string("bad player script: ") + e.what());
+  } catch (const RecordingError& e) {
+    throw CliError(std::string("refused recording: ") + e.what());
+  }
+  if (!o.recordPath.empty()) {
+    try {
+      writer_ = std::make_unique<RecordingWriter>(o.recordPath, runtime_->settings().fps);
+    } catch (const RecordingError& e) {
+      throw CliError(e.what());
+    }
+    source = std::make_shared<RecordingSource>(source, *writer_, runtime_->settings().fps);
+  }
+  runtime_->SetUserSource(source);
+  nuitrack::Nuitrack::SetRuntime(runtime_);
+  engine.AddSystem(this);
+  added_ = true;
+}
+
+double PlayerModule::Now() const { return engine_ ? engine_->time().unscaledTime : 0.0; }
+
+std::optional<Vector3> PlayerModule::ScenePoint(const std::string& objectName) {
+  GameObject* go = GameObject::Find(objectName);
+  if (!go) return std::nullopt;
+  return SceneMapping::Current().ToRoom(go->transform()->position());
+}
+
+bool PlayerModule::Press(const std::string& objectName) {
+  if (!UiInput::Press(objectName)) return false;
+  pressesThisFrame_.push_back(objectName);
+  return true;
+}
+
+const EngineFrameRecord* PlayerModule::ReplayRecord(int frameCount) {
+  const auto& frames = replay_->frames;
+  while (replayNext_ < frames.size() && frames[replayNext_].frameCount < frameCount) ++replayNext_;
+  if (replayNext_ >= frames.size() || frames[replayNext_].frameCount != frameCount) return nullptr;
+  return &frames[replayNext_];
+}
+
+void PlayerModule::BeforeFrame(Engine& engine) {
+  if (replay_) {
+    if (const EngineFrameRecord* f = ReplayRecord(engine.time().frameCount)) {
+      for (const std::string& name : f->presses) Press(name);
+      if (f->quit) quit_ = true;
+    }
+  } else if (script_) {
+    script_->Update(*this);
+  }
+}
+
+void PlayerModule::OnInput() {
+  const double now = Now();
+  const float dt = static_cast<float>(now - lastTime_);
+  lastTime_ = now;
+  if (replay_) {
+    if (const EngineFrameRecord* f = ReplayRecord(engine_->time().frameCount))
+      VrRuntime::SetHeadPose(f->headPosition, f->headRotation);
+  } else {
+    VirtualPlayer::Head h = player_->HeadAt(now);
+    const SceneMapping& m = SceneMapping::Current();
+    VrRuntime::SetHeadPose(m.ToScene(h.position), m.HeadsetRotation(h.rotation));
+  }
+  MotionSensors::Advance(VrRuntime::HeadRotation(), dt);
+  if (writer_) {
+    EngineFrameRecord f;
+    f.frameCount = engine_->time().frameCount;
+    f.time = now;
+    f.headPosition = VrRuntime::HeadPosition();
+    f.headRotation = VrRuntime::HeadRotation();
+    f.quit = quit_;
+    f.presses = pressesThisFrame_;
+    writer_->Write(f);
+  }
+  pressesThisFrame_.clear();
+}
+
+void PlayerModule::Finish(Engine& engine) {
+  (void)engine;
+  if (writer_) writer_->Close();
+}
+
+void PlayerModule::Shutdown(Engine& engine) {
+  if (added_) engine.RemoveSystem(this);
+  added_ = false;
+  if (writer_) {
+    try {
+      writer_->Close();
+    } catch (const RecordingError&) {
+    }
+  }
+  AndroidStandIn::JoinAnswerThreads();
+  if (runtime_) runtime_->SetUserSource(nullptr);
+}

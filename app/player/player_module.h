@@ -1,0 +1,58 @@
+// The runner module of who stands in front of the simulated sensor (--player script:PATH,
+// replay:PATH, none), of --record and of the device stand-ins (--library-load for the Android
+// answer, the VR runtime and the motion sensors). Before each frame it starts the script's due
+// actions (presses and quit happen there, as the bot's do) or plays the recording's presses;
+// in the engine's input stage it sets the headset's pose from the player's head (or the
+// recording) and advances the motion sensors, and records the frame.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/player/player_hooks.h"
+#include "app/player/recording.h"
+#include "app/player/script_runner.h"
+#include "app/player/virtual_player.h"
+#include "app/runner_module.h"
+#include "platform/engine/engine.h"
+#include "platform/sensor/sim_runtime.h"
+
+class PlayerModule : public RunnerModule, public EngineSystem, public PlayerControl {
+ public:
+  PlayerModule();
+  ~PlayerModule() override;
+
+  // RunnerModule. Setup throws CliError for a bad --library-load value, a bad script or a
+  // refused recording (nothing runs then).
+  void Setup(Engine& engine, const Options& options) override;
+  void BeforeFrame(Engine& engine) override;
+  bool WantsQuit() const override { return quit_; }
+  void Finish(Engine& engine) override;
+  void Shutdown(Engine& engine) override;
+
+  // EngineSystem
+  void OnInput() override;
+
+  // PlayerControl
+  VirtualPlayer& player() override { return *player_; }
+  double Now() const override;
+  std::optional<Vector3> ScenePoint(const std::string& objectName) override;
+  bool Press(const std::string& objectName) override;
+  void Quit() override { quit_ = true; }
+
+  const std::shared_ptr<nuitrack::SimulatedRuntime>& runtime() const { return runtime_; }
+
+ private:
+  const EngineFrameRecord* ReplayRecord(int frameCount);
+  Engine* engine_ = nullptr;
+  std::shared_ptr<nuitrack::SimulatedRuntime> runtime_;
+  std::shared_ptr<VirtualPlayer> player_;
+  std::unique_ptr<ScriptRunner> script_;
+  std::unique_ptr<Recording> replay_;
+  size_t replayNext_ = 0;
+  std::unique_ptr<RecordingWriter> writer_;
+  std::vector<std::string> pressesThisFrame_;
+  bool quit_ = false;
+  bool added_ = false;
+  double lastTime_ = 0;
+};

@@ -1,0 +1,53 @@
+// Player scripts: one action a line, "<seconds> <verb> [arguments]", "#" starts a comment.
+// Verbs: stand; tpose <seconds>; kick left|right [yaw-degrees] [strength 0..1]; header;
+// look <yaw> <pitch>; look-at <object-name> <seconds>; touch left|right <object-name>;
+// step <dx> <dz>; leave; enter; press <ui-object-name>; bot [arcade|free|tutorial|zombie];
+// quit. Names may be written in double quotes (for names with blanks).
+//
+// A script is parsed whole before anything runs: the first bad line throws ScriptError
+// "<source>:<line>: <what is wrong>".
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class ScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class ScriptVerb {
+  Stand,
+  TPose,
+  Kick,
+  Header,
+  Look,
+  LookAt,
+  Touch,
+  Step,
+  Leave,
+  Enter,
+  Press,
+  Bot,
+  Quit
+};
+
+struct ScriptAction {
+  double time = 0;
+  int line = 0;
+  ScriptVerb verb = ScriptVerb::Stand;
+  int side = 0;        // kick, touch: 0 left, 1 right
+  float a = 0, b = 0;  // tpose: seconds; kick: yaw, strength; look: yaw, pitch; look-at:
+                       // seconds; step: dx, dz
+  std::string name;    // look-at, touch, press: the object; bot: the mode ("" = default)
+};
+
+struct PlayerScript {
+  std::string source;
+  std::vector<ScriptAction> actions;  // in time order (lines of equal time in file order)
+};
+
+PlayerScript ParseScript(const std::string& text, const std::string& source);
+// Reads and parses a file; a file that cannot be read throws ScriptError too.
+PlayerScript LoadScript(const std::string& path);

@@ -1,0 +1,104 @@
+// Recordings of a run: the sensor stream (the people in view at each sensor frame) and, per
+// engine frame, the head pose and the player's presses and quit. Replaying one gives the
+// simulated runtime the same bodies and the headset the same poses, so the same run with the
+// same seed gives the same log and scene dump.
+//
+// File format (little-endian), version 1:
+//   magic "VRFREC\r\n" (8 bytes), u32 version, f64 sensor frames per second
+//   records: u8 type, u32 payload length, payload
+//     'S' sensor frame: i64 frame index, f64 time, u32 users, per user: i32 id, u8 occluded,
+//         25 joints of f32 position x y z, f32 rotation w x y z, f32 confidence
+//     'F' engine frame: i32 frame count, f64 time, f32 head position x y z, f32 head rotation
+//         w x y z, u8 quit, u32 presses, per press: u32 length, bytes
+//     'E' end (last): u32 number of records before it, u32 CRC-32 of every byte before 'E'
+// A file that is cut short, has a wrong checksum or length, an unknown record or a newer
+// version is refused with RecordingError naming the file, what is wrong and the byte offset.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/sensor/sim_runtime.h"
+
+class RecordingError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct SensorFrameRecord {
+  int64_t frame = 0;
+  double time = 0;
+  std::vector<nuitrack::SimUser> users;
+};
+
+struct EngineFrameRecord {
+  int32_t frameCount = 0;
+  double time = 0;
+  Vector3 headPosition{0, 0, 0};
+  Quaternion headRotation{1, 0, 0, 0};
+  bool quit = false;
+  std::vector<std::string> presses;
+};
+
+struct Recording {
+  static constexpr uint32_t kVersion = 1;
+  uint32_t version = kVersion;
+  double fps = 30;
+  std::vector<SensorFrameRecord> sensor;
+  std::vector<EngineFrameRecord> frames;
+};
+
+// Writes as the run goes; Close writes the end record. Errors throw RecordingError.
+class RecordingWriter {
+ public:
+  RecordingWriter(const std::string& path, double fps);
+  ~RecordingWriter();
+  void Write(const SensorFrameRecord& r);
+  void Write(const EngineFrameRecord& r);
+  void Close();
+  bool open() const { return open_; }
+
+ private:
+  void Emit(char type, const std::string& payload);
+  std::string path_;
+  std::ofstream out_;
+  uint32_t crc_ = 0;
+  uint32_t records_ = 0;
+  bool open_ = false;
+};
+
+// Parses a whole recording (throws RecordingError; the source name goes into the message).
+Recording ParseRecording(const std::string& bytes, const std::string& source);
+Recording ReadRecording(const std::string& path);
+std::string SerializeRecording(const Recording& r);  // the bytes of a whole file
+
+// CRC-32 (IEEE) continued from `crc` (0 to start).
+uint32_t Crc32(uint32_t crc, const void* data, size_t size);
+
+// Plays a recording's sensor stream back: the users recorded for the frame of time t.
+class ReplaySource : public nuitrack::UserSource {
+ public:
+  explicit ReplaySource(const Recording& r);
+  void UsersAt(double t, std::vector<nuitrack::SimUser>& out) override;
+
+ private:
+  double fps_;
+  std::map<int64_t, std::vector<nuitrack::SimUser>> frames_;
+};
+
+// Records what another source puts in view.
+class RecordingSource : public nuitrack::UserSource {
+ public:
+  RecordingSource(std::shared_ptr<nuitrack::UserSource> inner, RecordingWriter& writer, double fps)
+      : inner_(std::move(inner)), writer_(writer), fps_(fps) {}
+  void UsersAt(double t, std::vector<nuitrack::SimUser>& out) override;
+
+ private:
+  std::shared_ptr<nuitrack::UserSource> inner_;
+  RecordingWriter& writer_;
+  double fps_;
+};

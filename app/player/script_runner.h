@@ -1,0 +1,27 @@
+// Runs a parsed player script: each action when the simulated clock reaches its time, on the
+// virtual player (with the action's own time, so that timing does not depend on the frame
+// rate), through the PlayerControl for presses, scene points and quit, and hands over to the
+// bot at `bot`.
+#pragma once
+
+#include <memory>
+
+#include "app/player/player_hooks.h"
+#include "app/player/player_script.h"
+
+class ScriptRunner {
+ public:
+  explicit ScriptRunner(PlayerScript script) : script_(std::move(script)) {}
+
+  // Starts every action due by control.Now(), then lets the bot act if it has taken over.
+  // A `bot` line without a bot in this build throws std::runtime_error naming the line.
+  void Update(PlayerControl& control);
+  bool Done() const { return next_ >= script_.actions.size(); }
+  bool BotActive() const { return bot_ != nullptr; }
+
+ private:
+  void Run(const ScriptAction& a, PlayerControl& control);
+  PlayerScript script_;
+  size_t next_ = 0;
+  std::unique_ptr<PlayerBot> bot_;
+};

@@ -1,0 +1,87 @@
+#include "app/window/developer_camera.h"
+
+#include "platform/engine/engine.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
+
+Camera* DeveloperCamera::SceneCamera() const {
+  Camera::SetDeveloperView(nullptr);
+  Camera* c = Camera::main();
+  Camera::SetDeveloperView(own_);
+  return c;
+}
+
+void DeveloperCamera::Place(float dt) {
+  Transform* t = transform();
+  Camera* game = SceneCamera();
+  switch (view) {
+    case View::Tv: {
+      GameObject* tv = GameObject::Find("TVCamera");
+      Camera* c = tv ? tv->GetComponent<Camera>() : nullptr;
+      if (c) {
+        t->SetPositionAndRotation(c->transform()->position(), c->transform()->rotation());
+        own_->fieldOfView = c->fieldOfView;
+      }
+      break;
+    }
+    case View::ThirdPerson: {
+      if (!game) break;
+      Transform* g = game->transform();
+      Vector3 flat = g->forward();
+      flat.y = 0.f;
+      flat = Vec3::Normalized(flat);
+      if (flat == Vec3::zero) flat = Vec3::forward;
+      Vector3 eye = g->position() - flat * behind + Vec3::up * above;
+      t->SetPosition(eye);
+      t->LookAt(g->position() + flat * 2.f);
+      own_->backgroundColor = game->backgroundColor;
+      break;
+    }
+    case View::Free: {
+      if (!placedOnce_ && game) {
+        t->SetPositionAndRotation(game->transform()->position(), game->transform()->rotation());
+        own_->backgroundColor = game->backgroundColor;
+      }
+      Vector3 move{0.f};
+      if (Input::GetKey(KeyCode::UpArrow)) move += Vec3::forward;
+      if (Input::GetKey(KeyCode::DownArrow)) move += Vec3::back;
+      if (Input::GetKey(KeyCode::RightArrow)) move += Vec3::right;
+      if (Input::GetKey(KeyCode::LeftArrow)) move += Vec3::left;
+      t->Translate(move * speed * dt);
+      if (Input::GetKey(KeyCode::PageUp)) t->Translate(Vec3::up * speed * dt, true);
+      if (Input::GetKey(KeyCode::PageDown)) t->Translate(Vec3::down * speed * dt, true);
+      if (Input::GetMouseButton(1)) {
+        Vector2 d = Input::mouseDelta();
+        Vector3 e = t->eulerAngles();
+        float pitch = e.x > 180.f ? e.x - 360.f : e.x;
+        pitch = Mathf::Clamp(pitch - d.y * turnPerPixel, -89.f, 89.f);
+        t->SetEulerAngles({pitch, e.y + d.x * turnPerPixel, 0.f});
+      }
+      break;
+    }
+  }
+  placedOnce_ = true;
+}
+
+void DeveloperCamera::OnDestroy() {
+  if (Camera::developerView() == own_) Camera::SetDeveloperView(nullptr);
+}
+
+DeveloperCamera* DeveloperCamera::Create(const std::string& word) {
+  View v;
+  if (word == "third-person")
+    v = View::ThirdPerson;
+  else if (word == "free")
+    v = View::Free;
+  else if (word == "tv")
+    v = View::Tv;
+  else
+    return nullptr;
+  GameObject* go = GameObject::Create("DeveloperCamera");
+  DontDestroyOnLoad(go);
+  auto* dev = go->AddComponent<DeveloperCamera>();
+  dev->view = v;
+  dev->own_ = go->AddComponent<Camera>();
+  Camera::SetDeveloperView(dev->own_);
+  return dev;
+}

@@ -1,0 +1,33 @@
+// The developer views of --camera: "third-person" (behind and above the game's camera,
+// looking where it looks), "free" (arrow keys move, Page keys rise and sink, the right mouse
+// button held turns) and "tv" (the game's camera on the object named "TVCamera").
+#pragma once
+
+#include <string>
+
+#include "platform/engine/component.h"
+
+class Camera;
+
+class DeveloperCamera : public Behaviour {
+ public:
+  std::string ClassName() const override { return "DeveloperCamera"; }
+  enum class View { ThirdPerson, Free, Tv };
+  View view = View::Free;
+  float speed = 3.f;                  // metres per second (free view)
+  float turnPerPixel = 0.2f;          // degrees (free view)
+  float behind = 2.5f, above = 1.2f;  // third-person offset, metres
+
+  // Places the view; called just before a picture is painted.
+  void Place(float dt);
+  void OnDestroy() override;
+
+  // Creates the developer view for that --camera word ("" and "headset" create none) on an
+  // object kept across scene loads, and makes it the developer view. Returns it or null.
+  static DeveloperCamera* Create(const std::string& word);
+
+ private:
+  Camera* SceneCamera() const;  // the view the game itself would show
+  Camera* own_ = nullptr;
+  bool placedOnce_ = false;
+};

@@ -1,0 +1,61 @@
+// The runner's pictures and sound: a window with the game's view and sound, or, headless,
+// pictures only when a --screenshot is due (rendering never runs otherwise) and a silent
+// recorder for the sound. Also the developer view (--camera) and the stereo view (--stereo).
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/runner_module.h"
+#include "app/window/display.h"
+#include "platform/audio/audio_output.h"
+#include "platform/engine/engine.h"
+
+class SdlWindow;
+class SdlAudioOutput;
+class GlRenderer;
+class PictureMaker;
+class DeveloperCamera;
+
+class WindowModule : public RunnerModule, public EngineSystem {
+ public:
+  WindowModule();
+  ~WindowModule() override;
+
+  void Setup(Engine& engine, const Options& options) override;
+  void BeforeFrame(Engine& engine) override;
+  bool WantsQuit() const override;
+  double NextFrameTime() override;
+  void Finish(Engine& engine) override;
+  void Shutdown(Engine& engine) override;
+
+  void OnRender() override;
+
+  bool windowed() const { return window_ != nullptr; }
+  // Whether GL was started for pictures (headless: only once a screenshot was due).
+  bool picturesStarted() const { return pictures_ != nullptr; }
+  // What was played while no sound device was used.
+  const SilentRecorder& recorder() const { return recorder_; }
+
+ private:
+  void OpenWindow(Engine& engine);
+  void TakeDueScreenshots(bool atEnd);
+  void WriteScreenshot(const ScreenshotRequest& r);
+  void PaintWindow();
+
+  Options options_;
+  Engine* engine_ = nullptr;
+  std::unique_ptr<SdlWindow> window_;
+  std::unique_ptr<GlRenderer> windowRenderer_;
+  std::unique_ptr<SdlAudioOutput> sound_;
+  std::unique_ptr<PictureMaker> pictures_;
+  SilentRecorder recorder_;
+  Ref<DeveloperCamera> developer_;
+  std::vector<bool> written_;
+  bool minimised_ = false;
+  bool setUp_ = false;
+  std::chrono::steady_clock::time_point lastFrame_{};
+  double lastDt_ = 0;
+};

@@ -1,0 +1,326 @@
+#include "ball/ball_manager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "ball/attack_point_changer.h"
+#include "ball/kick_sound_rotation.h"
+#include "ball/new_ball_kick_control.h"
+#include "ball/score_manager.h"
+#include "bodies/foot_script.h"
+#include "bodies/shin_script.h"
+#include "platform/audio/audio_source.h"
+#include "platform/engine/debug_log.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/random.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "sensorlink/game_mode_params.h"
+
+namespace {
+constexpr float kCountdownStep = 0.01f;  // per physics step, whatever the step length
+constexpr float kMinKickSpeed = 0.45f;
+constexpr float kMaxKickSpeed = 0.75f;
+
+bool Tagged(const GameObject* o, const char* tag) { return o && o->CompareTag(tag); }
+}  // namespace
+
+void BallManager::Start() {
+  Debug::Log("START !!!!!!!!! ballmanager");
+  score = FindObjectOfType<ScoreManager>();
+  initPosition = transform()->position();
+  rb = GetComponent<Rigidbody>();
+  freeTime = 4000;
+  timeToRevive = ReviveTime;
+}
+
+void BallManager::FixedUpdate() {
+  Vector3 away = transform()->position() - initPosition;
+  away.y = 0;
+  if (!rb->isKinematic() && Vec3::Magnitude(away) > 30 && restart) {
+    restart = false;
+    StartCoroutine(CorRestart());
+  }
+  freeTime -= kCountdownStep;
+  if (isKicked)
+    timeToRevive -= kCountdownStep;
+  else
+    timeToRevive = ReviveTime;
+  if (restart && !rb->isKinematic() && (timeToRevive <= 0 || freeTime <= 0)) {
+    restart = false;
+    StartCoroutine(CorRestart());
+    freeTime = 2;
+  }
+  if (debug) {
+    Vector3 v = rb->velocity();
+    Debug::Log(Fmt::Float(v.x) + "\n" + Fmt::Float(v.y) + "\n" + Fmt::Float(v.z));
+    debug = false;
+  }
+}
+
+// --- trigger contacts ---------------------------------------------------------------------
+
+void BallManager::OnTriggerEnter(Collider* other) {
+  GameObject* o = other->gameObject();
+  if (Tagged(o, "ZombiePart")) {
+    // The zombie's hit part takes its damage here once zombies are in the game.
+    StartCoroutine(CorRestart(5.5f));
+  }
+  if (Tagged(o, "Respawn") && restart) {
+    restart = false;
+    ResetInertia();
+    freeTime = 8;
+    timeToRevive = 0.6f;
+    EndKeeperHunts();
+    StartCoroutine(CorRestart());
+  }
+  if (Tagged(o, "TeamMate")) ReturnImpulse(2, 4, 0.8f);
+  if (Tagged(o, "GoalKeeperTrigger") && canBeTriggeredByGoalkeeper) {
+    // The hunting keeper figures start their hunt here; no scene has one yet.
+  }
+  if (Tagged(o, "GoalKeeper")) {
+    canTriggerRotate = false;
+    ReturnImpulse(3, 4.5f, 1.5f);
+    if (score) score->ActionPointsUp(20);
+  }
+  if (Tagged(o, "Foot") && !isKicked) {
+    if (!FootKick(o)) return;
+  } else if (Tagged(o, "FootEdge") && !isKicked) {
+    if (!ShinKick(o)) return;
+  }
+  timeToRevive = 5;
+  if (Tagged(o, "Gate") && restart) Goal();
+}
+
+void BallManager::OnTriggerStay(Collider* other) {
+  if (!Tagged(other->gameObject(), "RotationBallTrigger") || !canTriggerRotate || !CenterOfGate)
+    return;
+  Vector3 d = (CenterOfGate->position() - transform()->position()) * 0.0045f;
+  rb->AddForce(Vec3::Scale(d, {0.7f, 0.6f, 0.12f}), ForceMode::Impulse);
+}
+
+float BallManager::TakeFirstTouch(GameObject* touched, float s) {
+  if (!topObject) {
+    topObject = touched;
+    rb->SetVelocity(Vec3::zero);
+  }
+  return std::clamp(s, kMinKickSpeed, kMaxKickSpeed);
+}
+
+bool BallManager::KickApplies(GameObject* touched, float s) const {
+  return topspeed < s || topObject.get() != touched;
+}
+
+Vector3 BallManager::KickDirection(Vector3 k, float s) const {
+  k.y *= Ymultiply;
+  k = Vec3::Normalized(k);
+  if (k.y < 0.15f / s) k.y = 0.15f / s;
+  return k;
+}
+
+bool BallManager::PointsAtGoal(const Vector3& k) const {
+  return CenterOfGate && Vec3::Dot(k, CenterOfGate->position() - transform()->position()) > 0;
+}
+
+void BallManager::PushKick(const Vector3& k, float s) {
+  Vector3 hit = Vec3::Normalized(k + transform()->position());
+  rb->SetIsKinematic(false);
+  rb->SetVelocity(Vec3::zero);
+  rb->ResetInertiaTensor();
+  rb->AddForceAtPosition(k * (s * SpeedMult), hit, ForceMode::Force);
+}
+
+bool BallManager::FootKick(GameObject* foot) {
+  if (GameModeParams::NoSensor) return false;
+  ActivateKeeperIk();
+  FootScript* fs = foot->GetComponent<FootScript>();
+  float s = fs->FootSpeed();
+  Debug::Log(Fmt::Float(s) + " speed");
+  s = TakeFirstTouch(foot, s);
+  if (KickApplies(foot, s)) {
+    topspeed = s;
+    topObject = foot;
+    rb->SetVelocity(Vec3::zero);
+    Vector3 k = KickDirection(-fs->MoveVector(), s);
+    if (!PointsAtGoal(k)) return false;
+    PushKick(k, s);
+    if (KickSound) KickSound->Play();
+    freeTime = 4;
+  }
+  ReportSpeed(score);
+  rb->SetFreezeRotation(false);
+  return true;
+}
+
+bool BallManager::ShinKick(GameObject* shin) {
+  if (GameModeParams::NoSensor) return false;
+  ActivateKeeperIk();
+  ShinScript* sh = shin->GetComponentInParent<ShinScript>();
+  if (!sh || !sh->Knee || !sh->Foot) return true;
+  Vector3 K = sh->Knee->transform()->position();
+  Vector3 F = sh->Foot->transform()->position();
+  Vector3 B = transform()->position();
+  float kf = Vec3::SqrMagnitude(K - F);
+  float alpha = kf * (Vec3::SqrMagnitude(B - F) - Vec3::SqrMagnitude(B - K) + kf) * 0.5f;
+  FootScript* knee = sh->Knee->GetComponent<FootScript>();
+  FootScript* foot = sh->Foot->GetComponent<FootScript>();
+  float s = (1 - alpha) * knee->FootSpeed() + alpha * foot->FootSpeed();
+  Debug::Log(Fmt::Float(s) + " speed");
+  s = TakeFirstTouch(shin, s);
+  if (!KickApplies(shin, s)) return true;
+  topspeed = s;
+  topObject = shin;
+  rb->SetVelocity(Vec3::zero);
+  if (debug) Debug::Log("alpha = :   " + Fmt::Float(alpha));
+  Vector3 k = KickDirection(-knee->MoveVector() * (1 - alpha) - foot->MoveVector() * alpha, s);
+  if (!PointsAtGoal(k)) return false;
+  if (KickSound) KickSound->Play();
+  PushKick(k, s);
+  freeTime = 4;
+  ReportSpeed(FindObjectOfType<ScoreManager>());
+  rb->SetFreezeRotation(false);
+  return true;
+}
+
+void BallManager::Goal() {
+  restart = false;
+  GoalEvent.Raise();
+  if (ScoreManager* sm = FindObjectOfType<ScoreManager>()) sm->ActionPointsUp(100);
+  rb->SetVelocity(rb->velocity() * 0.1f);
+  ResetInertia();
+  freeTime = 9;
+  timeToRevive = 9;
+  // The goal display starts its celebration here once the presentation effects exist.
+  StartCoroutine(CorRestart(5.5f));
+}
+
+// --- solid contacts -----------------------------------------------------------------------
+
+void BallManager::OnCollisionEnter(const Collision& c) {
+  GameObject* o = c.gameObject;
+  if (Tagged(o, "ZombiePart")) {
+    // The zombie's hit part takes its damage (ball position, c.impulse) here once zombies
+    // are in the game.
+    StartCoroutine(CorRestart(5.5f));
+  }
+  if (Tagged(o, "Shtanga")) {
+    canTriggerRotate = false;
+    rb->SetVelocity(rb->velocity() * 0.7f);
+  }
+  if (Tagged(o, "Net")) rb->SetVelocity(rb->velocity() * 0.05f);
+  if (Tagged(o, "Head")) {
+    canBeTriggeredByGoalkeeper = true;
+    StartCoroutine(BallSpd());
+    Vector3 v = rb->velocity();
+    rb->SetVelocity({v.x * 2.5f, v.y * 1.4f, v.z * 2.5f});
+    timeToRevive = 5;
+    freeTime = 4;
+  }
+  if (Tagged(o, "GoalKeeper")) {
+    if (score) score->ActionPointsUp(5);
+    canTriggerRotate = false;
+    ReturnImpulse(3, 4.5f, 1.5f);
+    EndKeeperHunts();
+  }
+  if (Tagged(o, "WallKeeper")) {
+    if (ScoreManager* sm = FindObjectOfType<ScoreManager>()) sm->ActionPointsUp(5);
+    if (GameModeParams::arcadeMode) {
+      canTriggerRotate = false;
+      ReturnImpulse(3, 4.5f, 1.5f);
+    }
+  }
+  if (!Tagged(o, "Finish")) freeTime = 4;
+  if ((Tagged(o, "Foot") || Tagged(o, "FootEdge")) && !GameModeParams::NoSensor) SolidKick();
+}
+
+void BallManager::SolidKick() {
+  rb->SetIsKinematic(false);
+  rb->SetFreezeRotation(false);
+  canBeTriggeredByGoalkeeper = true;
+  ActivateKeeperIk();
+  if (KickSound) KickSound->Play();
+  freeTime = 4;
+  float m = NewBallKickControl::MassBlock();
+  Vector3 v = rb->velocity();
+  Vector3 n = Vec3::Normalized(v);
+  if (n.y * n.y > 0.9f) {
+    v = Vec3::Magnitude(v) * Vector3{0, 0.9f, 0.3f};
+    Debug::Log("wtf this kick");
+  }
+  n = Vec3::Normalized(v);
+  if (std::fabs(n.y * n.y) > 0.4f) v = {v.x, Vec3::Magnitude(v) * 0.13f, v.z};
+  if (Vec3::Magnitude(v) > m + 5) v = Vec3::Normalized(v) * (m + 5);
+  if (Vec3::Magnitude(v) < 9) v = Vec3::Normalized(v) * 9.f;
+  rb->SetVelocity(v);
+  StartCoroutine(BallSpd());
+}
+
+// --- restarts -------------------------------------------------------------------------------
+
+void BallManager::BallRestart(bool goal) {
+  rb->SetPosition(initPosition);
+  rb->SetVelocity(Vec3::zero);
+  rb->SetAngularVelocity(Vec3::zero);
+  isKicked = false;
+  Debug::Log("!!!!!!!!!!!!" + Fmt::Bool(GameModeParams::arcadeMode));
+  if (GameModeParams::arcadeMode) {
+    if (wristle) wristle->Play();
+    Debug::Log("wristle");
+    if (AttackPointChanger* apc = FindObjectOfType<AttackPointChanger>()) apc->ChangePosition(goal);
+  } else {
+    Destroy(gameObject());
+  }
+  timeToRevive = ReviveTime;
+  rb->SetFreezeRotation(true);
+  freeTime = 1000;
+}
+
+Routine BallManager::CorRestart() {
+  co_await WaitForSeconds(1.f);
+  restart = true;
+  BallRestart(false);
+}
+
+Routine BallManager::CorRestart(float time) {
+  co_await WaitForSeconds(time + 1.f);
+  restart = true;
+  BallRestart(true);
+}
+
+void BallManager::Res() { StartCoroutine(CorRestart()); }
+
+Routine BallManager::BallSpd() {
+  co_await WaitForFixedUpdate();
+  if (rb && score) score->SpeedUp(Vec3::Magnitude(rb->velocity()));
+}
+
+void BallManager::OnDestroy() { OnBallDestroy.Raise(); }
+
+// --- helpers --------------------------------------------------------------------------------
+
+void BallManager::ReturnImpulse(float lo, float hi, float back) {
+  Vector3 ball = rb->position();
+  Vector3 d = (player ? player->position() : ball) - ball;
+  float r = Random::Range(lo, hi);
+  float ground = grass ? grass->position().y : 0.f;
+  rb->SetVelocity(Vec3::zero);
+  rb->ResetInertiaTensor();
+  rb->ResetCenterOfMass();
+  rb->AddForce(backPower * Vector3{d.x, r - ball.y + ground, d.z - back}, ForceMode::Impulse);
+}
+
+void BallManager::ResetInertia() { rb->ResetInertiaTensor(); }
+
+void BallManager::ReportSpeed(ScoreManager* target) {
+  if (target) target->SpeedUp(Vec3::Magnitude(rb->velocity()));
+}
+
+void BallManager::ActivateKeeperIk() {
+  // The IK keeper and wall figures switch their IK on here once they are in the game; no
+  // scene has one yet.
+}
+
+void BallManager::EndKeeperHunts() {
+  // The hunting keeper figures end their hunt here once they are in the game.
+}

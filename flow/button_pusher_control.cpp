@@ -1,0 +1,156 @@
+#include "flow/button_pusher_control.h"
+
+#include <stdexcept>
+
+#include "ball/ball_drop_script.h"
+#include "ball/new_ball_kick_control.h"
+#include "platform/engine/debug_log.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/random.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/ui/slider.h"
+#include "sensorlink/game_mode_params.h"
+#include "tutorial/tutorial_script.h"
+
+namespace {
+void Deactivate(GameObject* go) {
+  if (go) go->SetActive(false);
+}
+}  // namespace
+
+void ButtonPusherControl::Start() {
+  slider->SetMaxValue(maxtime);
+  slider->SetMinValue(0.f);
+  const bool noSensor = GameModeParams::NoSensor;
+  if (!noSensor && SceneManager::activeSceneName() != "changeModeScene")
+    Deactivate(TurnArounButton.get());
+  if (noSensor) Deactivate(Monitor.get());
+  if (!SensorButton) return;
+  if (noSensor) {
+    Deactivate(SensorButton.get());
+    Deactivate(SensorButtonHead.get());
+    Deactivate(Monitor.get());
+    Deactivate(RotationCollider.get());
+  } else {
+    Deactivate(HeadsetButton.get());
+    Deactivate(HeadsetButton2.get());
+    Deactivate(slider->gameObject());
+    // Sensor play keeps one drop machine: the left one, as placed.
+    if (leftDropMashine && rightDropMashine) Deactivate(rightDropMashine->gameObject());
+  }
+}
+
+void ButtonPusherControl::Update() {
+  RaycastHit hit;
+  if (Physics::Raycast(transform()->position(), transform()->forward(), hit, kRayLength, mask)) {
+    Hit(hit.collider->gameObject());
+  } else {
+    NothingHit();
+  }
+}
+
+void ButtonPusherControl::NothingHit() {
+  GameObject* sliderObject = slider->gameObject();
+  if (!GameModeParams::NoSensor && sliderObject->activeSelf() &&
+      !TutorialScript::TutorialActivation)
+    sliderObject->SetActive(false);
+  time = std::max(maxtime, time);
+  ShowTime();
+}
+
+void ButtonPusherControl::Hit(GameObject* hit) {
+  if (GameObject* marker = slider->marker()) marker->SetActive(true);
+  if (hit->layer == LayerMask::NameToLayer("empty")) {
+    time = maxtime;
+  } else {
+    time -= Time::deltaTime();
+  }
+  if (!GameModeParams::NoSensor && !slider->gameObject()->activeSelf())
+    slider->gameObject()->SetActive(true);
+  if (time <= 1.f) {
+    if (hit->name == "mass+") {
+      NewBallKickControl::MassPlus();
+      time = maxtime;
+    }
+    if (hit->name == "mass-") {
+      NewBallKickControl::MassMinus();
+      time = maxtime;
+    }
+  }
+  if (time > 0.f) {
+    ShowTime();
+    return;
+  }
+  time = maxtime;
+  Press(hit);
+  ShowTime();
+}
+
+void ButtonPusherControl::Press(GameObject* pressed) {
+  const std::string& name = pressed->name;
+  if (name == "ArcadeMode") {
+    ChooseMode(pressed, "arcadeScene");
+    GameModeParams::arcadeMode = true;
+  } else if (name == "FreeMode") {
+    ChooseMode(pressed, "freeScene");
+    GameModeParams::arcadeMode = false;
+    TutorialScript::TutorialActivation = false;
+  } else if (name == "TutorialMode") {
+    ChooseMode(pressed, "freeScene");
+    GameModeParams::arcadeMode = false;
+    TutorialScript::TutorialActivation = true;
+  } else if (name == "ZombieMode") {
+    ChooseMode(pressed, "apocalypseScene");
+    GameModeParams::arcadeMode = false;
+  } else if (name == "BackButton") {
+    tutorialExitEvent.Raise();
+    SceneManager::LoadScene("changeModeScene");
+  } else if (name == "Button") {
+    startGameEvent.Raise();
+  } else if (name == "TutorialNextButton") {
+    tutorialNextPressed.Raise();
+    StartCoroutine(ButtonsCooldown(kCooldown, pressed));
+  } else if (name == "GetAroundButton") {
+    // The room base rotation is turned by the device-orientation camera's SensorRotation;
+    // a scene without one ignores the press.
+    Debug::Log("turnAround");
+  } else if (name == "leftDrop") {
+    Drop(pressed, 7.6f - 3.f * Random::value(), leftDropMashine.get());
+    time = maxtime + 0.6f;
+  } else if (name == "rightDrop") {
+    Drop(pressed, 3.f * Random::value() - 7.7f, rightDropMashine.get());
+  }
+}
+
+void ButtonPusherControl::ChooseMode(GameObject* pressed, const char* scene) {
+  Time::SetFixedDeltaTime(0.01f);
+  Transform* parent = pressed->transform()->parent();
+  if (parent && parent->parent()) parent->parent()->gameObject()->SetActive(false);
+  SceneManager::LoadScene(scene);
+}
+
+void ButtonPusherControl::Drop(GameObject* pressed, float x, Transform* machine) {
+  StartCoroutine(ButtonsCooldown(kCooldown, pressed));
+  BallDropScript* dropper = FindObjectOfType<BallDropScript>();
+  if (!dropper) throw std::logic_error(pressed->name + " pressed in a scene without a drop machine");
+  dropper->DropBall(x);
+  if (machine) {
+    Vector3 p = machine->position();
+    machine->SetPosition({x, p.y, p.z});
+  }
+}
+
+void ButtonPusherControl::ShowTime() { slider->SetValue(time); }
+
+Routine ButtonPusherControl::ButtonsCooldown(float seconds, Ref<GameObject> target) {
+  target->layer = 6;
+  co_await WaitForSeconds(seconds);
+  if (target) target->layer = 5;
+}
+
+void ButtonPusherControl::OnDestroy() {
+  startGameEvent.Clear();
+  tutorialNextPressed.Clear();
+  tutorialExitEvent.Clear();
+}

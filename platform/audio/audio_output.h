@@ -1,0 +1,58 @@
+// Where played sounds go: the sound device in a window (SdlAudioOutput), or the silent
+// recorder headless and in tests. One output is current; with none set, a process-wide
+// silent recorder takes the sounds.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio_clip.h"
+
+struct SoundStart {
+  uint64_t voice;  // identifies this playing; Stop(voice) ends it
+  std::shared_ptr<AudioClip> clip;
+  std::string objectName;  // the audio source's object
+  float volume = 1;
+  float pitch = 1;
+  bool loop = false;
+  double time = 0;  // unscaled simulated seconds when it started
+};
+
+class AudioOutput {
+ public:
+  virtual ~AudioOutput() = default;
+  virtual void Start(const SoundStart& s) = 0;
+  virtual void Stop(uint64_t voice) = 0;
+};
+
+// Keeps what was played (in order) and makes no sound.
+class SilentRecorder : public AudioOutput {
+ public:
+  void Start(const SoundStart& s) override { played_.push_back(s); }
+  void Stop(uint64_t voice) override { stopped_.push_back(voice); }
+  const std::vector<SoundStart>& played() const { return played_; }
+  const std::vector<uint64_t>& stopped() const { return stopped_; }
+  // Number of starts of the clip with that name.
+  int CountPlayed(const std::string& clipName) const;
+  void Clear() {
+    played_.clear();
+    stopped_.clear();
+  }
+
+ private:
+  std::vector<SoundStart> played_;
+  std::vector<uint64_t> stopped_;
+};
+
+namespace Audio {
+// The current output (never null: the default recorder when none is set).
+AudioOutput& output();
+// Borrowed; null goes back to the default recorder. Set it before the engine runs and
+// clear it before destroying the output.
+void SetOutput(AudioOutput* out);
+// The process-wide recorder used while no output is set.
+SilentRecorder& defaultRecorder();
+uint64_t NextVoice();
+}  // namespace Audio

@@ -1,0 +1,78 @@
+// The one place where trigger and collision calls are made.
+//
+// After each Bullet step, Run() reads the touching collider pairs, compares them with the pairs
+// of the previous step and calls OnTriggerEnter/Stay/Exit or OnCollisionEnter/Stay/Exit on the
+// active, enabled behaviours of the collider's object and, for a collider on a child of its body,
+// of the body's object, for both colliders of each pair. Pairs are handled in a fixed order (by
+// the colliders' registration order). The calls are collected first and made afterwards; before
+// each call the pair and both colliders are checked again, so a call may destroy, deactivate or
+// move objects and disable colliders.
+//
+// A collider leaving the world (disabled, its object deactivated or destroyed) ends its pairs at
+// once through EndContactsOf: the exit calls are made from within that call, while both
+// colliders still exist.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "platform/engine/object.h"
+#include "platform/math/vecmath.h"
+
+class btCollisionWorld;
+class btCollisionObject;
+class Behaviour;
+class Collider;
+class PhysicsWorld;
+
+class ContactDispatcher {
+ public:
+  void Run(btCollisionWorld& world);
+  void EndContactsOf(Collider* c);
+  void Clear();
+  size_t pairCount() const { return live_.size(); }
+
+ private:
+  enum class Phase { Enter, Stay, Exit };
+  struct Pair {
+    uint64_t key = 0;  // ids of a and b; a has the smaller id
+    Collider* a = nullptr;
+    Collider* b = nullptr;
+    bool trigger = false;
+    bool alive = true;
+    // Per side: its enter calls have begun; only then does that side get an exit.
+    bool entered[2] = {false, false};
+    Vector3 impulse{0.f};  // applied to a's body
+    Vector3 normal{0.f};   // pushes a away from b
+    Vector3 point{0.f};
+    Vector3 relativeVelocity{0.f};  // b's velocity minus a's, before the step
+  };
+
+  void Collect(btCollisionWorld& world);
+  void AddPoint(Collider* c0, Collider* c1, const btCollisionObject* o0,
+                const btCollisionObject* o1, const Vector3& point, const Vector3& normalOn0,
+                float impulse, bool trigger);
+  // Calls one phase of one pair on both sides; `index` is the pair's place in live_, or -1 for
+  // a pair that has already ended.
+  void Deliver(Phase phase, const Pair& pair, long index, const Ref<Collider>& a,
+               const Ref<Collider>& b);
+  bool Valid(long index) const;
+  void DropEnded();  // removes pairs marked as ended
+
+  // One call of one pair. An ended pair is no longer in live_, so nothing marks it when a call
+  // destroys one of its colliders: it watches them through Refs taken before any call.
+  struct Event {
+    Phase phase;
+    long index;  // in live_; -1 for an exit
+    Pair ended;
+    Ref<Collider> a, b;
+  };
+
+  std::vector<Event> events_;
+  std::vector<Pair> live_;  // touching after the last step, sorted by key
+  std::vector<Pair> next_;
+  std::deque<std::vector<Ref<Behaviour>>> scratch_;  // receivers, one buffer per call depth
+  int dispatching_ = 0;
+  int depth_ = 0;
+};

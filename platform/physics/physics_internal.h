@@ -1,0 +1,103 @@
+// What the physics world keeps for each registered body and collider, and the conversions
+// between our math types and Bullet's. Only the physics layer includes this header.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/math/vecmath.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/pair_filter.h"
+#include "platform/physics/rigidbody.h"
+
+class Behaviour;
+class GameObject;
+
+inline constexpr float kMinShapeSize = 1e-4f;
+// Solid shapes this close count as touching (as well as any pair the solver pushed apart).
+inline constexpr float kContactOffset = 0.01f;
+
+inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
+inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform Pose(const Vector3& p, const Quaternion& q) {
+  return btTransform(ToBt(q), ToBt(p));
+}
+
+// Kind of Bullet object, kept in btCollisionObject::getUserIndex(); the user pointer is then
+// the Rigidbody or the Collider.
+enum ObjectKind : int { kBodyObject = 1, kColliderObject = 2 };
+
+struct BodySlot {
+  BodySlot();
+  ~BodySlot();
+  std::unique_ptr<btRigidBody> rb;
+  std::unique_ptr<btCompoundShape> compound;  // with two solid colliders or more, or an offset
+  btEmptyShape empty;                         // with no solid collider
+  std::vector<Collider*> solids;              // compound children, in child order
+  std::vector<Collider*> triggers;            // trigger colliders riding on this body
+  std::vector<Collider*> previousSolids;      // scratch of ResolveAttachments
+  btTransform com;                            // the body frame in the object's frame
+  btTransform comInv;
+  Vector3 computedCom{0.f};  // from the colliders, object space
+  Vector3 computedInertia{1.f};
+  Quaternion inertiaRotation{1, 0, 0, 0};
+  Vector3 lastPos{0.f};  // transform pose as last written or taken
+  Quaternion lastRot{1, 0, 0, 0};
+  Vector3 preStepVelocity{0.f};
+  Vector3 pendingPos{0.f};
+  Quaternion pendingRot{1, 0, 0, 0};
+  bool hasPendingPos = false, hasPendingRot = false;
+  bool inWorld = false;
+  bool placed = false;  // built once: the Bullet pose is the body's pose
+  bool dirty = true;    // shape, mass or kind must be rebuilt before the next step
+  bool moved = false;   // moved by MovePosition/MoveRotation in this step
+  bool wasAwake = false;
+  int depth = 0;       // number of ancestors; poses are written parents first
+  uint64_t chain = 0;  // signature of the ancestor chain at the last attachment
+  float dampingStep = -1.f;
+};
+
+struct ColliderSlot {
+  ColliderSlot();
+  ~ColliderSlot();
+  uint32_t id = 0;                            // registration order; orders contact pairs
+  std::unique_ptr<btCollisionShape> shape;    // at the object's world scale
+  std::unique_ptr<btCollisionObject> object;  // own Bullet object: triggers and static colliders
+  Rigidbody* body = nullptr;
+  int childIndex = -1;   // place in the body's solids
+  bool inWorld = false;  // own object added
+  bool dirty = true;     // shape must be rebuilt
+  bool trigger = false;  // as built
+  Vector3 scale{1.f};
+  uint64_t chain = 0;
+  btTransform rel;  // shape frame in the body object's frame (attached) or the world (static)
+  // The behaviours on the collider's object and on its body's object (cached until a
+  // component is added to or removed from either).
+  const GameObject* recvObject = nullptr;
+  const GameObject* recvBodyObject = nullptr;
+  unsigned recvVersion = ~0u, recvBodyVersion = ~0u;
+  std::vector<Behaviour*> receivers;
+  bool standalone() const { return trigger || body == nullptr; }
+};
+
+// The Bullet world and its parts, in construction order.
+struct BulletWorld {
+  BulletWorld();
+  ~BulletWorld();
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher;
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world;
+  PairFilter filter;
+};
+
+inline ColliderSlot* SlotOf(const Collider* c) { return c->slot_.get(); }
+inline BodySlot* SlotOf(const Rigidbody* rb) { return rb->slot_.get(); }
+// The collider behind a Bullet object; `childIndex` picks the child of a compound body.
+Collider* ColliderOfObject(const btCollisionObject* o, int childIndex);

@@ -1,0 +1,562 @@
+#include "platform/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/game_object.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/contact_dispatcher.h"
+#include "platform/physics/physics_internal.h"
+#include "platform/physics/rigidbody.h"
+
+namespace {
+PhysicsWorld* g_current = nullptr;
+
+// Longest ray handed to Bullet; longer ones are cut here.
+constexpr float kMaxRayLength = 1e5f;
+
+// Signature of a transform's ancestor chain (reparenting changes it) and its depth.
+uint64_t ChainOf(const Transform* t, int* depth = nullptr) {
+  uint64_t h = 1469598103934665603ull;
+  int d = -1;
+  for (; t; t = t->parent(), ++d) h = (h ^ reinterpret_cast<uintptr_t>(t)) * 1099511628211ull;
+  if (depth) *depth = d;
+  return h;
+}
+
+// Chain signature and world scale in one walk up.
+uint64_t ChainAndScale(const Transform* t, Vector3& scale) {
+  uint64_t h = 1469598103934665603ull;
+  scale = Vector3(1.f);
+  for (; t; t = t->parent()) {
+    h = (h ^ reinterpret_cast<uintptr_t>(t)) * 1099511628211ull;
+    scale *= t->localScale();
+  }
+  return h;
+}
+
+bool Same(const btTransform& a, const btTransform& b) {
+  return a.getOrigin() == b.getOrigin() && a.getRotation() == b.getRotation();
+}
+
+// Damping per Bullet's rule (v *= (1 - d)^dt) that gives v *= 1 - drag * dt per step.
+float DampingFor(float drag, float dt) {
+  if (drag <= 0.f) return 0.f;
+  float keep = std::max(0.f, 1.f - drag * dt);
+  return 1.f - std::pow(keep, 1.f / dt);
+}
+}  // namespace
+
+BodySlot::BodySlot() : com(btTransform::getIdentity()), comInv(btTransform::getIdentity()) {
+  btRigidBody::btRigidBodyConstructionInfo info(1.f, nullptr, &empty);
+  rb = std::make_unique<btRigidBody>(info);
+}
+BodySlot::~BodySlot() = default;
+
+ColliderSlot::ColliderSlot() : rel(btTransform::getIdentity()) {}
+ColliderSlot::~ColliderSlot() = default;
+
+BulletWorld::BulletWorld()
+    : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+  world.getPairCache()->setOverlapFilterCallback(&filter);
+}
+BulletWorld::~BulletWorld() = default;
+
+// --- life ------------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld()
+    : bullet_(std::make_unique<BulletWorld>()), contacts_(std::make_unique<ContactDispatcher>()) {
+  bullet_->world.setGravity(ToBt(gravity_));
+  previous_ = g_current;
+  g_current = this;
+  if (!Engine::HasCurrent()) return;
+  engine_ = &Engine::Current();
+  for (GameObject* go : engine_->objects()) {
+    if (!go || !go->activeInHierarchy()) continue;
+    for (const auto& comp : go->components()) {
+      if (!comp->isActiveAndEnabled()) continue;
+      if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && !rb->world_) AddBody(rb);
+      if (auto* c = dynamic_cast<Collider*>(comp.get()); c && !c->world_) AddCollider(c);
+    }
+  }
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  contacts_->Clear();
+  for (Collider* c : colliders_) RemoveFromBullet(c);
+  for (Rigidbody* rb : bodies_) RemoveFromBullet(rb);
+  for (Rigidbody* rb : bodies_) {
+    rb->velocity_ = FromBt(rb->slot_->rb->getLinearVelocity());
+    rb->angularVelocity_ = FromBt(rb->slot_->rb->getAngularVelocity());
+    rb->slot_.reset();
+    rb->world_ = nullptr;
+  }
+  for (Collider* c : colliders_) {
+    c->slot_.reset();
+    c->world_ = nullptr;
+  }
+  if (engine_ && Engine::HasCurrent() && &Engine::Current() == engine_) engine_->RemoveSystem(this);
+  if (g_current == this) g_current = previous_;
+}
+
+PhysicsWorld* PhysicsWorld::Current() { return g_current; }
+
+// --- registration ----------------------------------------------------------------------
+
+void PhysicsWorld::AddBody(Rigidbody* rb) {
+  if (rb->world_) return;
+  rb->world_ = this;
+  rb->slot_ = std::make_unique<BodySlot>();
+  btRigidBody* b = rb->slot_->rb.get();
+  b->setUserPointer(rb);
+  b->setUserIndex(kBodyObject);
+  b->setSleepingThresholds(0.1f, 0.1f);
+  b->setFriction(0.6f);
+  b->setLinearVelocity(ToBt(rb->velocity_));
+  b->setAngularVelocity(ToBt(rb->angularVelocity_));
+  bodies_.push_back(rb);
+  attachDirty_ = true;
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody* rb) {
+  BodySlot& s = *rb->slot_;
+  rb->velocity_ = FromBt(s.rb->getLinearVelocity());
+  rb->angularVelocity_ = FromBt(s.rb->getAngularVelocity());
+  RemoveFromBullet(rb);
+  for (auto* list : {&s.solids, &s.triggers}) {
+    for (Collider* c : *list) {
+      c->slot_->body = nullptr;
+      MarkColliderDirty(c);
+    }
+  }
+  bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), rb), bodies_.end());
+  rb->slot_.reset();
+  rb->world_ = nullptr;
+  attachDirty_ = true;
+}
+
+void PhysicsWorld::AddCollider(Collider* c) {
+  if (c->world_) return;
+  c->world_ = this;
+  c->slot_ = std::make_unique<ColliderSlot>();
+  c->slot_->id = nextColliderId_++;
+  colliders_.push_back(c);
+  attachDirty_ = true;
+}
+
+void PhysicsWorld::RemoveCollider(Collider* c) {
+  contacts_->EndContactsOf(c);  // calls behaviours; c is still whole
+  if (c->world_ != this || !c->slot_) return;
+  ColliderSlot& s = *c->slot_;
+  if (Rigidbody* body = s.body) {
+    MarkBodyDirty(body);
+    auto& solids = body->slot_->solids;
+    auto& triggers = body->slot_->triggers;
+    solids.erase(std::remove(solids.begin(), solids.end(), c), solids.end());
+    triggers.erase(std::remove(triggers.begin(), triggers.end(), c), triggers.end());
+  }
+  RemoveFromBullet(c);
+  colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), c), colliders_.end());
+  c->slot_.reset();
+  c->world_ = nullptr;
+  attachDirty_ = true;
+}
+
+void PhysicsWorld::MarkBodyDirty(Rigidbody* rb) {
+  BodySlot& s = *rb->slot_;
+  s.dirty = true;
+  RemoveFromBullet(rb);
+  s.rb->setCollisionShape(&s.empty);  // the old shapes may be rebuilt before this body
+}
+
+void PhysicsWorld::MarkColliderDirty(Collider* c) {
+  ColliderSlot& s = *c->slot_;
+  s.dirty = true;
+  RemoveFromBullet(c);
+  if (s.body) MarkBodyDirty(s.body);
+}
+
+void PhysicsWorld::RemoveFromBullet(Rigidbody* rb) {
+  BodySlot& s = *rb->slot_;
+  if (!s.inWorld) return;
+  bullet_->world.removeRigidBody(s.rb.get());
+  s.inWorld = false;
+}
+
+void PhysicsWorld::RemoveFromBullet(Collider* c) {
+  ColliderSlot& s = *c->slot_;
+  if (!s.inWorld) return;
+  bullet_->world.removeCollisionObject(s.object.get());
+  s.inWorld = false;
+}
+
+// --- bringing Bullet up to date ----------------------------------------------------------
+
+void PhysicsWorld::Prepare() {
+  CheckGeometry();
+  ResolveAttachmentsIfDirty();
+  for (Collider* c : colliders_)
+    if (c->slot_->dirty) RebuildCollider(c);
+  for (Rigidbody* rb : bodies_)
+    if (rb->slot_->dirty) RebuildBody(rb);
+}
+
+void PhysicsWorld::ResolveAttachmentsIfDirty() {
+  if (attachDirty_) ResolveAttachments();
+}
+
+namespace {
+// Pose of a collider's shape relative to its body's object, or to the world for no body.
+btTransform RelativePose(const Collider* c, const Rigidbody* body, const Vector3& scale) {
+  const Transform* t = c->transform();
+  if (body && body->gameObject() == c->gameObject())
+    return btTransform(btQuaternion::getIdentity(), ToBt(scale * c->center()));
+  Vector3 centre = t->TransformPoint(c->center());
+  Quaternion rot = t->rotation();
+  if (!body) return Pose(centre, rot);
+  const Transform* bt = body->transform();
+  Quaternion inv = Quat::Inverse(bt->rotation());
+  return Pose(inv * (centre - bt->position()), inv * rot);
+}
+}  // namespace
+
+void PhysicsWorld::CheckGeometry() {
+  for (Collider* c : colliders_) {
+    ColliderSlot& s = *c->slot_;
+    Vector3 scale;
+    if (ChainAndScale(c->transform(), scale) != s.chain) attachDirty_ = true;
+    if (s.dirty) continue;
+    if (scale != s.scale) {
+      MarkColliderDirty(c);
+    } else if (s.body && c->gameObject() != s.body->gameObject()) {
+      btTransform rel = RelativePose(c, s.body, scale);
+      if (Same(rel, s.rel)) continue;
+      if (s.trigger) {
+        s.rel = rel;  // a riding trigger only follows
+      } else {
+        MarkColliderDirty(c);
+      }
+    }
+  }
+  for (Rigidbody* rb : bodies_)
+    if (ChainOf(rb->transform()) != rb->slot_->chain) attachDirty_ = true;
+}
+
+void PhysicsWorld::ResolveAttachments() {
+  attachDirty_ = false;
+  for (Rigidbody* rb : bodies_) {
+    BodySlot& s = *rb->slot_;
+    s.previousSolids.swap(s.solids);
+    s.solids.clear();
+    s.triggers.clear();
+  }
+  for (Collider* c : colliders_) {
+    ColliderSlot& s = *c->slot_;
+    Rigidbody* body = nullptr;
+    for (Transform* t = c->transform(); t && !body; t = t->parent()) {
+      for (const auto& comp : t->gameObject()->components()) {
+        auto* rb = dynamic_cast<Rigidbody*>(comp.get());
+        if (rb && rb->world_ == this) {
+          body = rb;
+          break;
+        }
+      }
+    }
+    if (body != s.body) {
+      if (s.body) MarkBodyDirty(s.body);
+      s.body = body;
+      s.recvObject = nullptr;  // the receivers change with the body
+      MarkColliderDirty(c);
+    }
+    Vector3 scale;
+    s.chain = ChainAndScale(c->transform(), scale);
+    if (body) (c->isTrigger() ? body->slot_->triggers : body->slot_->solids).push_back(c);
+  }
+  for (Rigidbody* rb : bodies_) {
+    BodySlot& s = *rb->slot_;
+    if (s.solids != s.previousSolids) MarkBodyDirty(rb);
+    for (size_t i = 0; i < s.solids.size(); ++i)
+      s.solids[i]->slot_->childIndex = static_cast<int>(i);
+    s.chain = ChainOf(rb->transform(), &s.depth);
+  }
+  std::stable_sort(bodies_.begin(), bodies_.end(),
+                   [](Rigidbody* a, Rigidbody* b) { return a->slot_->depth < b->slot_->depth; });
+}
+
+void PhysicsWorld::RebuildCollider(Collider* c) {
+  ColliderSlot& s = *c->slot_;
+  RemoveFromBullet(c);
+  ChainAndScale(c->transform(), s.scale);
+  s.shape = c->MakeShape(s.scale);
+  s.trigger = c->isTrigger();
+  s.rel = RelativePose(c, s.body, s.scale);
+  s.dirty = false;
+  if (!s.standalone()) {
+    s.object.reset();
+    return;
+  }
+  if (!s.object) {
+    s.object = std::make_unique<btCollisionObject>();
+    s.object->setUserPointer(c);
+    s.object->setUserIndex(kColliderObject);
+    s.object->setFriction(0.6f);
+  }
+  btCollisionObject* o = s.object.get();
+  o->setCollisionShape(s.shape.get());
+  int flags = 0;
+  if (s.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  flags |= s.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+  o->setCollisionFlags(flags);
+  if (s.body) {
+    o->forceActivationState(DISABLE_DEACTIVATION);
+    const Transform* bt = s.body->transform();
+    o->setWorldTransform(Pose(bt->position(), bt->rotation()) * s.rel);
+  } else {
+    // Static solids sleep so that pairs with sleeping bodies keep their contacts unchecked.
+    o->forceActivationState(s.trigger ? ACTIVE_TAG : ISLAND_SLEEPING);
+    o->setWorldTransform(s.rel);
+  }
+  bullet_->world.addCollisionObject(o);
+  s.inWorld = true;
+}
+
+void PhysicsWorld::RebuildBody(Rigidbody* rb) {
+  BodySlot& s = *rb->slot_;
+  RemoveFromBullet(rb);
+  btRigidBody* b = s.rb.get();
+  btCollisionShape* shape = &s.empty;
+  btTransform com = btTransform::getIdentity();
+  btVector3 unitInertia(0.1f, 0.1f, 0.1f);
+  s.compound.reset();
+  const size_t n = s.solids.size();
+  if (n == 1 && !rb->comSet_) {
+    ColliderSlot& cs = *s.solids[0]->slot_;
+    shape = cs.shape.get();
+    com = cs.rel;
+    shape->calculateLocalInertia(1.f, unitInertia);
+  } else if (n > 0) {
+    s.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(n));
+    std::vector<btScalar> masses(n);
+    float total = 0.f;
+    for (size_t i = 0; i < n; ++i) {
+      ColliderSlot& cs = *s.solids[i]->slot_;
+      s.compound->addChildShape(cs.rel, cs.shape.get());
+      masses[i] = s.solids[i]->Volume(cs.scale);
+      total += masses[i];
+    }
+    for (auto& m : masses) m = total > 0.f ? m / total : 1.f / static_cast<float>(n);
+    s.compound->calculatePrincipalAxisTransform(masses.data(), com, unitInertia);
+    if (rb->comSet_) com.setOrigin(ToBt(rb->comOverride_));
+    btTransform inv = com.inverse();
+    for (size_t i = 0; i < n; ++i)
+      s.compound->updateChildTransform(static_cast<int>(i), inv * s.solids[i]->slot_->rel, false);
+    s.compound->recalculateLocalAabb();
+    shape = s.compound.get();
+  } else if (rb->comSet_) {
+    com.setOrigin(ToBt(rb->comOverride_));
+  }
+  s.com = com;
+  s.comInv = com.inverse();
+  s.computedCom = FromBt(com.getOrigin());
+  s.computedInertia = FromBt(unitInertia);
+  s.inertiaRotation = FromBt(com.getRotation());
+
+  b->setCollisionShape(shape);
+  int flags = b->getCollisionFlags() &
+              ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+  if (rb->isKinematic_) {
+    b->setMassProps(0.f, btVector3(0, 0, 0));
+    b->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+  } else {
+    Vector3 inertia = rb->inertiaSet_ ? rb->inertiaOverride_ : s.computedInertia * rb->mass_;
+    b->setMassProps(rb->mass_, ToBt(inertia));
+    b->setCollisionFlags(flags);
+  }
+  const Transform* t = rb->transform();
+  s.lastPos = t->position();
+  s.lastRot = t->rotation();
+  b->setCenterOfMassTransform(Pose(s.lastPos, s.lastRot) * com);
+  b->updateInertiaTensor();
+  bullet_->world.addRigidBody(b);
+  if (rb->isKinematic_) {
+    b->forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    b->forceActivationState(ACTIVE_TAG);
+    b->setDeactivationTime(0.f);
+  }
+  s.inWorld = true;
+  s.placed = true;
+  s.dirty = false;
+  s.dampingStep = -1.f;
+  rb->ApplyMotionSettings();
+}
+
+// --- the step ----------------------------------------------------------------------------
+
+void PhysicsWorld::OnPhysicsStep(float dt) {
+  if (!(dt > 0.f)) return;
+  Prepare();
+  TakeTransforms();
+  ApplyMoves(dt);
+  PlaceRidingTriggers();
+  bullet_->world.stepSimulation(dt, 0, dt);
+  WritePoses();
+  contacts_->Run(bullet_->world);
+}
+
+void PhysicsWorld::Teleport(Rigidbody* rb, const Vector3& p, const Quaternion& q) {
+  BodySlot& s = *rb->slot_;
+  btRigidBody* b = s.rb.get();
+  btTransform bodyT = Pose(p, q) * s.com;
+  b->setWorldTransform(bodyT);
+  b->setInterpolationWorldTransform(bodyT);
+  if (!rb->isKinematic_) b->activate(true);
+  if (s.inWorld) bullet_->world.updateSingleAabb(b);
+  s.lastPos = p;
+  s.lastRot = q;
+}
+
+void PhysicsWorld::TakeTransforms() {
+  for (Rigidbody* rb : bodies_) {
+    BodySlot& s = *rb->slot_;
+    if (!s.inWorld) continue;
+    const Transform* t = rb->transform();
+    Vector3 p = t->position();
+    Quaternion q = t->rotation();
+    if (p != s.lastPos || q != s.lastRot) Teleport(rb, p, q);
+  }
+  for (Collider* c : colliders_) {
+    ColliderSlot& s = *c->slot_;
+    if (!s.inWorld || s.body) continue;
+    btTransform pose = RelativePose(c, nullptr, s.scale);
+    if (Same(pose, s.rel)) continue;
+    s.rel = pose;
+    s.object->setWorldTransform(pose);
+    bullet_->world.updateSingleAabb(s.object.get());
+  }
+}
+
+void PhysicsWorld::ApplyMoves(float dt) {
+  for (Rigidbody* rb : bodies_) {
+    BodySlot& s = *rb->slot_;
+    if (!s.inWorld) continue;
+    btRigidBody* b = s.rb.get();
+    if (s.dampingStep != dt) {
+      b->setDamping(DampingFor(rb->drag_, dt), DampingFor(rb->angularDrag_, dt));
+      s.dampingStep = dt;
+    }
+    s.preStepVelocity = FromBt(b->getLinearVelocity());
+    s.wasAwake = b->isActive();
+    if (!s.hasPendingPos && !s.hasPendingRot) continue;
+    btTransform current = b->getWorldTransform() * s.comInv;
+    btTransform target(s.hasPendingRot ? ToBt(s.pendingRot) : current.getRotation(),
+                       s.hasPendingPos ? ToBt(s.pendingPos) : current.getOrigin());
+    btTransform bodyT = target * s.com;
+    b->setWorldTransform(bodyT);  // a kinematic body gets its velocity from this move
+    if (!rb->isKinematic_) {
+      b->setInterpolationWorldTransform(bodyT);
+      b->activate(true);
+    }
+    s.hasPendingPos = s.hasPendingRot = false;
+    s.moved = true;
+    s.wasAwake = true;
+  }
+}
+
+void PhysicsWorld::PlaceRidingTriggers() {
+  for (Rigidbody* rb : bodies_) {
+    BodySlot& s = *rb->slot_;
+    if (s.triggers.empty()) continue;
+    btTransform objT = s.rb->getWorldTransform() * s.comInv;
+    for (Collider* c : s.triggers) {
+      ColliderSlot& cs = *c->slot_;
+      if (cs.inWorld) cs.object->setWorldTransform(objT * cs.rel);
+    }
+  }
+}
+
+void PhysicsWorld::WritePoses() {
+  for (Rigidbody* rb : bodies_) {
+    BodySlot& s = *rb->slot_;
+    if (!s.inWorld) continue;
+    const btRigidBody* b = s.rb.get();
+    bool write = rb->isKinematic_ ? s.moved : (s.wasAwake || b->isActive());
+    s.moved = false;
+    if (!write) continue;
+    btTransform objT = b->getWorldTransform() * s.comInv;
+    Transform* t = rb->transform();
+    t->SetPositionAndRotation(FromBt(objT.getOrigin()), FromBt(objT.getRotation()));
+    s.lastPos = t->position();
+    s.lastRot = t->rotation();
+  }
+}
+
+// --- gravity and queries -------------------------------------------------------------------
+
+void PhysicsWorld::SetGravity(const Vector3& g) {
+  gravity_ = g;
+  bullet_->world.setGravity(ToBt(g));
+  for (Rigidbody* rb : bodies_) rb->ApplyMotionSettings();  // sleeping bodies too
+}
+
+namespace {
+class ClosestHit final : public btCollisionWorld::RayResultCallback {
+ public:
+  explicit ClosestHit(int mask) : mask_(mask) {}
+  Collider* collider = nullptr;
+  btVector3 normal{0, 0, 0};
+
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+    int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    Collider* c = ColliderOfObject(r.m_collisionObject, child);
+    if (!c || !mask_.Contains(c->gameObject()->layer)) return m_closestHitFraction;
+    if (r.m_hitFraction <= 0.f || r.m_hitFraction >= m_closestHitFraction)
+      return m_closestHitFraction;  // a start inside the shape is no hit
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    collider = c;
+    normal = normalInWorld
+                 ? r.m_hitNormalLocal
+                 : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    return r.m_hitFraction;
+  }
+
+ private:
+  LayerMask mask_;
+};
+}  // namespace
+
+Collider* ColliderOfObject(const btCollisionObject* o, int childIndex) {
+  if (o->getUserIndex() == kColliderObject) return static_cast<Collider*>(o->getUserPointer());
+  if (o->getUserIndex() != kBodyObject) return nullptr;
+  const BodySlot& s = *SlotOf(static_cast<const Rigidbody*>(o->getUserPointer()));
+  if (s.solids.size() == 1) return s.solids[0];
+  if (childIndex >= 0 && childIndex < static_cast<int>(s.solids.size()))
+    return s.solids[static_cast<size_t>(childIndex)];
+  return nullptr;
+}
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                           float maxDistance, int layerMask) {
+  float len = Vec3::Magnitude(direction);
+  if (!(len > 1e-6f) || !(maxDistance > 0.f)) return false;
+  Prepare();
+  TakeTransforms();
+  PlaceRidingTriggers();
+  bullet_->world.updateAabbs();
+  float dist = std::min(maxDistance, kMaxRayLength);
+  Vector3 dir = direction / len;
+  btVector3 from = ToBt(origin), to = ToBt(origin + dir * dist);
+  ClosestHit cb(layerMask);
+  bullet_->world.rayTest(from, to, cb);
+  if (!cb.collider) return false;
+  Collider* c = cb.collider;
+  hit.collider = c;
+  hit.rigidbody = c->slot_->body;
+  hit.gameObject = c->gameObject();
+  hit.transform = hit.rigidbody ? hit.rigidbody->transform() : c->transform();
+  hit.distance = cb.m_closestHitFraction * dist;
+  hit.point = origin + dir * hit.distance;
+  hit.normal = Vec3::Normalized(FromBt(cb.normal));
+  return true;
+}

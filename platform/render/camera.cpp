@@ -1,0 +1,50 @@
+#include "platform/render/camera.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/engine/engine.h"
+
+namespace {
+Camera* g_developerView = nullptr;
+
+bool Usable(const Camera* c) { return c && c->isActiveAndEnabled(); }
+}  // namespace
+
+void Camera::SetDeveloperView(Camera* c) { g_developerView = c; }
+Camera* Camera::developerView() { return g_developerView; }
+
+Camera* Camera::main() {
+  if (Usable(g_developerView)) return g_developerView;
+  if (!Engine::HasCurrent()) return nullptr;
+  Camera* first = nullptr;
+  for (GameObject* go : Engine::Current().objects()) {
+    if (!go || !go->activeInHierarchy()) continue;
+    for (Camera* c : go->GetComponents<Camera>()) {
+      if (!c->enabled() || c == g_developerView) continue;
+      if (go->CompareTag("MainCamera")) return c;
+      if (!first) first = c;
+    }
+  }
+  return first;
+}
+
+Matrix4x4 Camera::ViewMatrix() const {
+  const Transform* t = transform();
+  // World to camera, then flip Z: our cameras look along +Z, GL's along -Z.
+  Matrix4x4 world = glm::translate(Matrix4x4(1.f), t->position()) * glm::mat4_cast(t->rotation());
+  return glm::scale(Matrix4x4(1.f), Vector3(1.f, 1.f, -1.f)) * glm::inverse(world);
+}
+
+Matrix4x4 Camera::ProjectionMatrix(float aspect) const {
+  return glm::perspective(glm::radians(fieldOfView), aspect, nearClipPlane, farClipPlane);
+}
+
+Vector3 Camera::WorldToScreenPoint(const Vector3& p, int width, int height) const {
+  Vector4 v = ViewMatrix() * Vector4(p, 1.f);
+  float depth = -v.z;
+  Vector4 clip = ProjectionMatrix(static_cast<float>(width) / static_cast<float>(height)) * v;
+  if (clip.w == 0.f) return {0.f, 0.f, depth};
+  Vector3 ndc = Vector3(clip) / clip.w;
+  return {(ndc.x * 0.5f + 0.5f) * static_cast<float>(width),
+          (0.5f - ndc.y * 0.5f) * static_cast<float>(height), depth};
+}

@@ -1,0 +1,39 @@
+// Cameras. The view comes from the active camera: the developer view when one is chosen
+// (--camera third-person|free), else the first active and enabled camera tagged
+// "MainCamera", else the first active and enabled camera. Game code switches views by
+// enabling and disabling cameras or their objects.
+#pragma once
+
+#include "platform/engine/component.h"
+#include "platform/math/vecmath.h"
+#include "platform/render/color.h"
+
+enum class CameraClearFlags { SolidColor, Skybox };
+
+class Camera : public Component {
+ public:
+  std::string ClassName() const override { return "Camera"; }
+
+  float fieldOfView = 60.f;  // vertical, degrees
+  float nearClipPlane = 0.05f;
+  float farClipPlane = 500.f;
+  CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+  Color backgroundColor{0.19f, 0.30f, 0.47f, 1.f};
+  // Eye separation of the side-by-side stereo view, metres.
+  float stereoSeparation = 0.064f;
+
+  // The camera the picture is drawn from (see the header comment), or null.
+  static Camera* main();
+  // A developer view that wins over the scene's cameras; null clears it. Borrowed: the
+  // caller clears it before destroying the camera.
+  static void SetDeveloperView(Camera* c);
+  static Camera* developerView();
+
+  // View and projection for a picture of the given aspect (width / height). The camera
+  // looks along its object's +Z with +Y up.
+  Matrix4x4 ViewMatrix() const;
+  Matrix4x4 ProjectionMatrix(float aspect) const;
+  // World point to picture pixels (x right, y down from the top-left corner), z = depth
+  // in metres along the view; z <= 0 means behind the camera.
+  Vector3 WorldToScreenPoint(const Vector3& p, int width, int height) const;
+};

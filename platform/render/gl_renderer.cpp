@@ -1,0 +1,472 @@
+#include "platform/render/gl_renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/render/camera.h"
+#include "platform/render/gl.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/primitive_mesh.h"
+#include "platform/render/skinned_mesh_renderer.h"
+#include "platform/render/text_layout.h"
+#include "platform/render/text_mesh.h"
+
+namespace {
+const char* kMeshVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uMvp;
+uniform mat4 uModel;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+  gl_Position = uMvp * vec4(aPos, 1.0);
+  vNormal = mat3(transpose(inverse(uModel))) * aNormal;
+  vUv = aUv;
+}
+)";
+const char* kMeshFs = R"(#version 330 core
+in vec3 vNormal;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform int uUseTex;
+uniform int uUnlit;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform float uAmbient;
+out vec4 outColor;
+void main() {
+  vec4 c = uColor;
+  if (uUseTex != 0) c *= texture(uTex, vUv);
+  if (uUnlit == 0) {
+    float d = max(dot(normalize(vNormal), -uLightDir), 0.0);
+    c.rgb *= uAmbient + (1.0 - uAmbient) * d * uLightColor;
+  }
+  outColor = c;
+}
+)";
+const char* k2dVs = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+uniform vec2 uViewport;
+out vec2 vUv;
+void main() {
+  gl_Position = vec4(aPos / uViewport * 2.0 - 1.0, 0.0, 1.0);
+  vUv = aUv;
+}
+)";
+const char* k2dFs = R"(#version 330 core
+in vec2 vUv;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform int uUseTex;
+out vec4 outColor;
+void main() {
+  vec4 c = uColor;
+  if (uUseTex != 0) c *= texture(uTex, vUv);
+  outColor = c;
+}
+)";
+
+GLuint Compile(GLenum kind, const char* src) {
+  GLuint s = glCreateShader(kind);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    glDeleteShader(s);
+    throw std::runtime_error(std::string("shader: ") + log);
+  }
+  return s;
+}
+
+GLuint Link(const char* vs, const char* fs) {
+  GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    glDeleteProgram(p);
+    throw std::runtime_error(std::string("shader link: ") + log);
+  }
+  return p;
+}
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ebo = 0;
+  GLsizei count = 0;
+};
+
+struct GpuTexture {
+  std::weak_ptr<Texture2D> source;
+  GLuint id = 0;
+  uint64_t version = ~0ull;
+};
+
+// One thing to draw in the scene pass.
+struct DrawItem {
+  Matrix4x4 model;
+  const GpuMesh* mesh;
+  const Material* material;
+  Color color;  // text colour for texts, else the material's
+  bool unlit;
+  bool blended;
+  float distance;
+};
+
+constexpr int kPrimitiveCount = 6;
+}  // namespace
+
+struct GlRenderer::Impl {
+  GLuint meshProgram = 0, flatProgram = 0;
+  std::array<GpuMesh, kPrimitiveCount> primitives{};
+  GpuMesh unitQuad;  // 0..1 in XY, for texts in the scene
+  GLuint flatVao = 0, flatVbo = 0;
+  std::unordered_map<const Texture2D*, GpuTexture> textures;
+  std::vector<DrawItem> items;
+  std::vector<float> flatVertices;
+  Viewport flatViewport;
+  int drawCalls = 0;
+  struct {
+    GLint mvp, model, color, tex, useTex, unlit, lightDir, lightColor, ambient;
+  } mu{};
+  struct {
+    GLint viewport, color, tex, useTex;
+  } fu{};
+
+  GpuMesh Upload(const MeshData& d) {
+    GpuMesh m;
+    glGenVertexArrays(1, &m.vao);
+    glBindVertexArray(m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(float)),
+                 d.vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &m.ebo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(d.indices.size() * sizeof(uint32_t)), d.indices.data(),
+                 GL_STATIC_DRAW);
+    const GLsizei stride = MeshData::kFloatsPerVertex * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(6 * sizeof(float)));
+    glBindVertexArray(0);
+    m.count = static_cast<GLsizei>(d.indices.size());
+    return m;
+  }
+
+  void Free(GpuMesh& m) {
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ebo);
+    glDeleteVertexArrays(1, &m.vao);
+  }
+
+  // The texture's GL name, uploading its pixels when they changed since the last upload.
+  GLuint TextureFor(const std::shared_ptr<Texture2D>& t) {
+    GpuTexture& g = textures[t.get()];
+    if (g.source.lock() != t) {  // new, or another texture at a reused address
+      if (g.id) glDeleteTextures(1, &g.id);
+      g = GpuTexture{t, 0, ~0ull};
+    }
+    if (!g.id) {
+      glGenTextures(1, &g.id);
+      glBindTexture(GL_TEXTURE_2D, g.id);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    glBindTexture(GL_TEXTURE_2D, g.id);
+    if (g.version != t->version()) {
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA,
+                   GL_UNSIGNED_BYTE, t->rgba8().data());
+      g.version = t->version();
+    }
+    return g.id;
+  }
+
+  void DropDeadTextures() {
+    for (auto it = textures.begin(); it != textures.end();) {
+      if (it->second.source.expired()) {
+        if (it->second.id) glDeleteTextures(1, &it->second.id);
+        it = textures.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  void Collect(const Vector3& eye, const Quaternion& facing);
+  void DrawItems(const Matrix4x4& viewProj);
+  void FlushFlat(Color c, const std::shared_ptr<Texture2D>& tex);
+};
+
+namespace {
+Matrix4x4 ShapeMatrix(const Matrix4x4& base, Vector3 offset, Vector3 size) {
+  return glm::scale(glm::translate(base, offset), size);
+}
+
+bool Blended(const Material& m) { return m.color().a < 0.999f || m.mainTexture() != nullptr; }
+}  // namespace
+
+void GlRenderer::Impl::Collect(const Vector3& eye, const Quaternion& facing) {
+  items.clear();
+  auto add = [&](const Matrix4x4& model, const GpuMesh* mesh, const Material* mat, Color c,
+                 bool unlit, bool blended) {
+    Vector3 at(model[3]);
+    items.push_back({model, mesh, mat, c, unlit, blended, glm::length(at - eye)});
+  };
+  for (GameObject* go : Engine::Current().objects()) {
+    if (!go || !go->activeInHierarchy()) continue;
+    for (auto& comp : go->components()) {
+      auto* r = dynamic_cast<Renderer*>(comp.get());
+      if (!r || !r->enabled()) continue;
+      const Material* mat = r->sharedMaterial().get();
+      if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
+        Matrix4x4 m = ShapeMatrix(go->transform()->localToWorldMatrix(), mr->offset, mr->size);
+        add(m, &primitives[static_cast<size_t>(mr->primitive)], mat, mat->color(), mat->unlit,
+            Blended(*mat));
+      } else if (auto* sr = dynamic_cast<SkinnedMeshRenderer*>(r)) {
+        for (auto& part : sr->parts) {
+          Transform* bone = part.bone.get();
+          if (!bone) continue;
+          Matrix4x4 m = ShapeMatrix(bone->localToWorldMatrix(), part.offset, part.size);
+          add(m, &primitives[static_cast<size_t>(part.primitive)], mat, mat->color(), mat->unlit,
+              Blended(*mat));
+        }
+      } else if (auto* ps = dynamic_cast<ParticleSystem*>(r)) {
+        // Squares facing the camera, centred on each particle.
+        const Matrix4x4 turn = glm::mat4_cast(facing);
+        for (const auto& p : ps->Particles()) {
+          Matrix4x4 m = glm::translate(Matrix4x4(1.f), p.position) * turn;
+          m = glm::scale(glm::translate(m, Vector3(-0.5f * p.size, -0.5f * p.size, 0.f)),
+                         Vector3(p.size, p.size, 1.f));
+          add(m, &unitQuad, nullptr, p.color, true, true);
+        }
+      } else if (auto* tm = dynamic_cast<TextMesh*>(r)) {
+        TextBlock block = LayoutText(tm->text, tm->anchor);
+        Matrix4x4 base =
+            glm::scale(go->transform()->localToWorldMatrix(), Vector3(tm->characterSize));
+        // Texts face -Z: seen from a camera looking along +Z, +X is to the right.
+        for (const Rect& g : block.glyphRects)
+          add(glm::scale(glm::translate(base, {g.x, g.y, 0.f}), {g.width, g.height, 1.f}),
+              &unitQuad, nullptr, tm->color, true, true);
+      }
+    }
+  }
+  // Opaque first (front to back), then blended from far to near.
+  std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.blended != b.blended) return !a.blended;
+    return a.blended ? a.distance > b.distance : a.distance < b.distance;
+  });
+}
+
+void GlRenderer::Impl::DrawItems(const Matrix4x4& viewProj) {
+  glUseProgram(meshProgram);
+  glActiveTexture(GL_TEXTURE0);
+  glUniform1i(mu.tex, 0);
+  bool blending = false;
+  for (const DrawItem& it : items) {
+    if (it.blended != blending) {
+      blending = it.blended;
+      if (blending) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+      }
+    }
+    Matrix4x4 mvp = viewProj * it.model;
+    glUniformMatrix4fv(mu.mvp, 1, GL_FALSE, glm::value_ptr(mvp));
+    glUniformMatrix4fv(mu.model, 1, GL_FALSE, glm::value_ptr(it.model));
+    glUniform4f(mu.color, it.color.r, it.color.g, it.color.b, it.color.a);
+    glUniform1i(mu.unlit, it.unlit ? 1 : 0);
+    const bool textured = it.material && it.material->mainTexture();
+    glUniform1i(mu.useTex, textured ? 1 : 0);
+    if (textured) TextureFor(it.material->mainTexture());
+    glBindVertexArray(it.mesh->vao);
+    glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
+    ++drawCalls;
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+}
+
+GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {
+  Impl& m = *impl_;
+  m.meshProgram = Link(kMeshVs, kMeshFs);
+  m.flatProgram = Link(k2dVs, k2dFs);
+  auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+  m.mu = {loc(m.meshProgram, "uMvp"),      loc(m.meshProgram, "uModel"),
+          loc(m.meshProgram, "uColor"),    loc(m.meshProgram, "uTex"),
+          loc(m.meshProgram, "uUseTex"),   loc(m.meshProgram, "uUnlit"),
+          loc(m.meshProgram, "uLightDir"), loc(m.meshProgram, "uLightColor"),
+          loc(m.meshProgram, "uAmbient")};
+  m.fu = {loc(m.flatProgram, "uViewport"), loc(m.flatProgram, "uColor"), loc(m.flatProgram, "uTex"),
+          loc(m.flatProgram, "uUseTex")};
+  for (int i = 0; i < kPrimitiveCount; ++i)
+    m.primitives[static_cast<size_t>(i)] = m.Upload(BuildPrimitive(static_cast<PrimitiveType>(i)));
+  MeshData quad;
+  quad.vertices = {0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, -1, 1, 0,
+                   1, 1, 0, 0, 0, -1, 1, 1, 0, 1, 0, 0, 0, -1, 0, 1};
+  quad.indices = {0, 1, 2, 0, 2, 3};
+  m.unitQuad = m.Upload(quad);
+  glGenVertexArrays(1, &m.flatVao);
+  glBindVertexArray(m.flatVao);
+  glGenBuffers(1, &m.flatVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, m.flatVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
+                        reinterpret_cast<void*>(2 * sizeof(float)));
+  glBindVertexArray(0);
+}
+
+GlRenderer::~GlRenderer() {
+  Impl& m = *impl_;
+  for (auto& p : m.primitives) m.Free(p);
+  m.Free(m.unitQuad);
+  for (auto& [_, t] : m.textures)
+    if (t.id) glDeleteTextures(1, &t.id);
+  glDeleteBuffers(1, &m.flatVbo);
+  glDeleteVertexArrays(1, &m.flatVao);
+  glDeleteProgram(m.meshProgram);
+  glDeleteProgram(m.flatProgram);
+}
+
+void GlRenderer::Clear(Viewport vp, Color c) {
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(vp.x, vp.y, vp.width, vp.height);
+  glClearColor(c.r, c.g, c.b, c.a);
+  glClearDepth(1.0);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::DrawScene(const Camera& camera, Viewport vp, float eyeOffset) {
+  Impl& m = *impl_;
+  m.drawCalls = 0;
+  m.DropDeadTextures();
+  Color bg = camera.backgroundColor;
+  bg.a = 1.f;
+  Clear(vp, bg);
+  if (vp.width <= 0 || vp.height <= 0) return;
+  glViewport(vp.x, vp.y, vp.width, vp.height);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);
+
+  Vector3 eye = camera.transform()->position() + camera.transform()->right() * eyeOffset;
+  Matrix4x4 view = glm::translate(camera.ViewMatrix(), camera.transform()->right() * -eyeOffset);
+  Matrix4x4 proj =
+      camera.ProjectionMatrix(static_cast<float>(vp.width) / static_cast<float>(vp.height));
+
+  Vector3 lightDir = Vec3::Normalized(Vector3(0.3f, -1.f, 0.6f));
+  Color lightColor = Colors::white;
+  float ambient = 0.35f, intensity = 1.f;
+  if (Light* l = FindObjectOfType<Light>(); l && l->enabled()) {
+    lightDir = l->transform()->forward();
+    lightColor = l->color;
+    ambient = l->ambient;
+    intensity = l->intensity;
+  }
+  glUseProgram(m.meshProgram);
+  glUniform3f(m.mu.lightDir, lightDir.x, lightDir.y, lightDir.z);
+  glUniform3f(m.mu.lightColor, lightColor.r * intensity, lightColor.g * intensity,
+              lightColor.b * intensity);
+  glUniform1f(m.mu.ambient, ambient);
+
+  m.Collect(eye, camera.transform()->rotation());
+  m.DrawItems(proj * view);
+  glDisable(GL_DEPTH_TEST);
+}
+
+int GlRenderer::lastSceneDrawCalls() const { return impl_->drawCalls; }
+
+void GlRenderer::Begin2D(Viewport vp) {
+  Impl& m = *impl_;
+  m.flatViewport = vp;
+  glViewport(vp.x, vp.y, vp.width, vp.height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(m.flatProgram);
+  glUniform2f(m.fu.viewport, static_cast<float>(vp.width), static_cast<float>(vp.height));
+  glUniform1i(m.fu.tex, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(m.flatVao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.flatVbo);
+}
+
+void GlRenderer::Impl::FlushFlat(Color c, const std::shared_ptr<Texture2D>& tex) {
+  if (flatVertices.empty()) return;
+  glUniform4f(fu.color, c.r, c.g, c.b, c.a);
+  glUniform1i(fu.useTex, tex ? 1 : 0);
+  if (tex) TextureFor(tex);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatVertices.size() * sizeof(float)),
+               flatVertices.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(flatVertices.size() / 4));
+  flatVertices.clear();
+}
+
+namespace {
+void PushRect(std::vector<float>& v, const Rect& r) {
+  const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
+  v.insert(v.end(),
+           {x0, y0, 0, 0, x1, y0, 1, 0, x1, y1, 1, 1, x0, y0, 0, 0, x1, y1, 1, 1, x0, y1, 0, 1});
+}
+}  // namespace
+
+void GlRenderer::DrawRect(const Rect& r, Color c, const std::shared_ptr<Texture2D>& tex) {
+  PushRect(impl_->flatVertices, r);
+  impl_->FlushFlat(c, tex);
+}
+
+Rect GlRenderer::DrawText(std::string_view text, Vector2 at, TextAnchor anchor, float lineHeight,
+                          Color c) {
+  TextBlock block = LayoutText(text, anchor);
+  for (const Rect& g : block.glyphRects)
+    PushRect(impl_->flatVertices, {at.x + g.x * lineHeight, at.y + g.y * lineHeight,
+                                   g.width * lineHeight, g.height * lineHeight});
+  impl_->FlushFlat(c, nullptr);
+  const int col = AnchorColumn(anchor), row = AnchorRow(anchor);
+  Vector2 size = block.size * lineHeight;
+  return {at.x - size.x * 0.5f * static_cast<float>(col + 1),
+          at.y - size.y * 0.5f * static_cast<float>(row + 1), size.x, size.y};
+}
+
+void GlRenderer::End2D() {
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+}

@@ -1,0 +1,59 @@
+#include "platform/render/texture2d.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+Texture2D::Texture2D(int width, int height, TextureFormat format)
+    : width_(width), height_(height), format_(format) {
+  if (width < 1 || height < 1)
+    throw std::invalid_argument("texture size " + std::to_string(width) + "x" +
+                                std::to_string(height));
+  const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
+  pixels_.assign(n, Colors::clear);
+  rgba8_.assign(n * 4, 0);
+}
+
+Texture2D::~Texture2D() = default;
+
+std::shared_ptr<Texture2D> Texture2D::Create(int width, int height, TextureFormat format) {
+  return std::make_shared<Texture2D>(width, height, format);
+}
+
+void Texture2D::SetPixels(std::span<const Color> pixels) {
+  if (pixels.size() != pixels_.size())
+    throw std::invalid_argument("SetPixels: " + std::to_string(pixels.size()) +
+                                " pixels for a texture of " + std::to_string(pixels_.size()));
+  std::copy(pixels.begin(), pixels.end(), pixels_.begin());
+}
+
+void Texture2D::SetPixels32(std::span<const Color32> pixels) {
+  if (pixels.size() != pixels_.size())
+    throw std::invalid_argument("SetPixels32: " + std::to_string(pixels.size()) +
+                                " pixels for a texture of " + std::to_string(pixels_.size()));
+  for (size_t i = 0; i < pixels.size(); ++i) pixels_[i] = ToColor(pixels[i]);
+}
+
+void Texture2D::SetPixel(int x, int y, const Color& c) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = c;
+}
+
+Color Texture2D::GetPixel(int x, int y) const {
+  x = std::clamp(x, 0, width_ - 1);
+  y = std::clamp(y, 0, height_ - 1);
+  return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+}
+
+std::vector<Color> Texture2D::GetPixels() const { return pixels_; }
+
+void Texture2D::Apply() {
+  for (size_t i = 0; i < pixels_.size(); ++i) {
+    Color32 c = ToColor32(pixels_[i]);
+    rgba8_[i * 4 + 0] = c.r;
+    rgba8_[i * 4 + 1] = c.g;
+    rgba8_[i * 4 + 2] = c.b;
+    rgba8_[i * 4 + 3] = c.a;
+  }
+  ++version_;
+}

@@ -1,0 +1,49 @@
+// A 2D texture: pixels kept in memory, uploaded to the GPU by the renderer after Apply().
+// Textures are shared (std::shared_ptr); materials and UI images hold them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/render/color.h"
+
+enum class TextureFormat { RGBA32, ARGB32, RGBAFloat };
+
+class Texture2D {
+ public:
+  // A texture of width x height pixels, all transparent black. Sizes below 1 throw
+  // std::invalid_argument. Textures are never mip-mapped here.
+  Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32);
+  static std::shared_ptr<Texture2D> Create(int width, int height,
+                                           TextureFormat format = TextureFormat::RGBA32);
+  ~Texture2D();
+  Texture2D(const Texture2D&) = delete;
+  Texture2D& operator=(const Texture2D&) = delete;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  TextureFormat format() const { return format_; }
+
+  // Pixel buffers are row by row from the first (bottom) row; their length must be
+  // width * height (else std::invalid_argument). Nothing shows until Apply().
+  void SetPixels(std::span<const Color> pixels);
+  void SetPixels32(std::span<const Color32> pixels);
+  void SetPixel(int x, int y, const Color& c);  // out of range: ignored
+  Color GetPixel(int x, int y) const;           // out of range: clamped to the edge
+  std::vector<Color> GetPixels() const;
+  // Marks the pixels for upload; the renderer uploads once per change.
+  void Apply();
+  // Increases on every Apply (the renderer compares it with what it uploaded).
+  uint64_t version() const { return version_; }
+  // Pixels as 8-bit RGBA (what is uploaded), width * height * 4 bytes.
+  const std::vector<uint8_t>& rgba8() const { return rgba8_; }
+
+ private:
+  int width_, height_;
+  TextureFormat format_;
+  std::vector<Color> pixels_;
+  std::vector<uint8_t> rgba8_;
+  uint64_t version_ = 0;
+};

@@ -1,0 +1,63 @@
+#include "platform/ui/ui_painter.h"
+
+#include "platform/engine/game_object.h"
+#include "platform/render/text_layout.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
+#include "platform/ui/ui_tree.h"
+
+namespace {
+Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+Rect ToPixels(const Rect& r, float scale) {
+  return {r.x * scale, r.y * scale, r.width * scale, r.height * scale};
+}
+
+Rect Inset(const Rect& r, float share) {
+  float dx = r.width * share, dy = r.height * share;
+  return {r.x + dx, r.y + dy, r.width - 2 * dx, r.height - 2 * dy};
+}
+
+void PaintNode(GlRenderer& g, const UiNode& n, Vector2 canvasSize) {
+  GameObject* go = n.object;
+  const Rect rect = ToPixels(n.rect->WorldRect(canvasSize), n.scale);
+  const Selectable* sel = go->GetComponent<Selectable>();
+  const Color tint = (sel && !sel->interactable()) ? sel->disabledTint : Colors::white;
+  if (auto* img = go->GetComponent<Image>(); img && img->enabled()) {
+    Color c = Mul(img->color, tint);
+    std::shared_ptr<Texture2D> tex = img->texture;
+    if (img->material) {
+      c = Mul(c, img->material->color());
+      if (!tex) tex = img->material->mainTexture();
+    }
+    g.DrawRect(rect, c, tex);
+  }
+  if (auto* s = go->GetComponent<Slider>(); s && s->enabled()) {
+    g.DrawRect(rect, s->color);
+    g.DrawRect({rect.x, rect.y, rect.width * s->normalizedValue(), rect.height}, s->fillColor);
+  }
+  if (auto* t = go->GetComponent<Toggle>(); t && t->enabled() && t->isOn())
+    g.DrawRect(Inset(rect, 0.22f), Mul(t->checkColor, tint));
+  if (auto* text = go->GetComponent<Text>(); text && text->enabled() && !text->text.empty()) {
+    const int col = AnchorColumn(text->alignment), row = AnchorRow(text->alignment);
+    Vector2 at{rect.x + rect.width * 0.5f * static_cast<float>(col + 1),
+               rect.y + rect.height * 0.5f * static_cast<float>(row + 1)};
+    const float lineHeight = static_cast<float>(text->fontSize) * n.scale;
+    const std::string shown =
+        text->wrap && lineHeight > 0.f ? WrapText(text->text, rect.width / lineHeight) : text->text;
+    g.DrawText(shown, at, text->alignment, lineHeight, Mul(text->color, tint));
+  }
+}
+}  // namespace
+
+void PaintUi(GlRenderer& renderer, Viewport vp) {
+  const Vector2 picture{static_cast<float>(vp.width), static_cast<float>(vp.height)};
+  auto nodes = CollectUi(picture);
+  if (nodes.empty()) return;
+  renderer.Begin2D(vp);
+  for (const UiNode& n : nodes) PaintNode(renderer, n, picture / n.scale);
+  renderer.End2D();
+}

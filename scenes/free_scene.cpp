@@ -1,0 +1,78 @@
+#include "scenes/free_scene.h"
+
+#include "ball/ball_drop_script.h"
+#include "ball/new_ball_kick_control.h"
+#include "ball/spawn_button.h"
+#include "ball/touch_spawn_ball.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/time.h"
+#include "platform/render/light.h"
+#include "scenes/pitch.h"
+#include "scenes/player_rig.h"
+
+namespace {
+using namespace PitchLayout;
+
+// Where the hand buttons float: at the player's hip height, a little in front of him and to
+// either side, out of the way of the legs and of the T-pose.
+const Vector3 kKickButtonSpot{-0.45f, kGrassY + 1.15f, kPlayerZ - 0.4f};  // the right hand's side
+const Vector3 kHeadButtonSpot{0.45f, kGrassY + 1.15f, kPlayerZ - 0.4f};   // the left hand's side
+// The drop machine stands to the player's left, 5.5 m in front of him, 1 m above the grass;
+// each head-button throw moves it sideways to x in [4.6, 7.6].
+const Vector3 kDropMachineSpot{6.1f, kGrassY + 1.f, kPlayerZ - 5.5f};
+
+struct Delivery {
+  TouchSpawnBall* spawner = nullptr;
+  BallDropScript* dropper = nullptr;
+};
+
+Delivery BuildDelivery(const Pitch::Objects& pitch, Transform* player) {
+  Delivery d;
+  Prefab ball = Pitch::BallTemplate();
+
+  GameObject* spot = GameObject::Create("BallSpot");
+  spot->transform()->SetPosition({0, kGrassY + Pitch::kBallRadius + 0.02f, kBallSpotZ});
+  GameObject* spawnerObject = GameObject::Create("BallSpawner");
+  d.spawner = spawnerObject->AddComponent<TouchSpawnBall>();
+  d.spawner->ballTemplate = ball;
+  d.spawner->spawnBallPoint = spot->transform();
+  d.spawner->centerOfGate = pitch.centerOfGate;
+  d.spawner->grass = pitch.grass;
+  d.spawner->player = player;
+
+  Pitch::PlaceButton("KickButton", ButtonType::kick, kKickButtonSpot);
+  Pitch::PlaceButton("HeadButton", ButtonType::head, kHeadButtonSpot);
+
+  GameObject* machine = GameObject::Create("DropMachine");
+  machine->transform()->SetPosition(kDropMachineSpot);
+  d.dropper = machine->AddComponent<BallDropScript>();
+  d.dropper->ballTemplate = ball;
+  d.dropper->grass = pitch.grass;
+  d.dropper->player = player;
+  d.dropper->gate = pitch.centerOfGate;
+
+  // The solid-kick limit lives here; the player's legs stay triggers in free play (foot and
+  // shin kicks), so it has no legs to make solid.
+  GameObject::Create("KickControl")->AddComponent<NewBallKickControl>();
+  return d;
+}
+}  // namespace
+
+void BuildFreeScene() {
+  // Play runs at the 0.01 s physics step the mode menu sets; a scene entered directly gets it
+  // too, so that kicks and the ball's countdowns are the same either way.
+  Time::SetFixedDeltaTime(0.01f);
+
+  GameObject* sun = GameObject::Create("Directional Light");
+  sun->transform()->SetRotation(Quat::Euler(50, -30, 0));
+  sun->AddComponent<Light>();
+
+  Pitch::Objects pitch = Pitch::Build();
+  GameObject* playerSpot = GameObject::Create("PlayerSpot");
+  playerSpot->transform()->SetPosition({0, kGrassY, kPlayerZ});
+  PlayerRig rig = PlacePlayerRig();
+  Delivery delivery = BuildDelivery(pitch, playerSpot->transform());
+  delivery.dropper->Head = rig.headRig->transform();
+}
+
+void RegisterFreeScene(Engine& engine) { engine.RegisterScene("freeScene", BuildFreeScene); }

@@ -1,0 +1,189 @@
+#include "scenes/pitch.h"
+
+#include "ball/ball_manager.h"
+#include "ball/ball_shadow_script.h"
+#include "ball/kick_sound_rotation.h"
+#include "ball/spawn_button.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/clip_synth.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/sphere_collider.h"
+#include "platform/render/mesh_renderer.h"
+#include "scenes/player_rig.h"
+
+namespace Pitch {
+namespace {
+using namespace PitchLayout;
+
+const Color kGrassGreen{0.22f, 0.55f, 0.2f, 1};
+const Color kWhite{0.95f, 0.95f, 0.95f, 1};
+const Color kNetGrey{0.8f, 0.8f, 0.85f, 0.5f};
+const Color kZone{1, 1, 1, 0};
+
+// A static box of `size` whose centre is `centre` (world), drawn when `color` is opaque.
+GameObject* Box(const char* name, const char* tag, const Vector3& centre, const Vector3& size,
+                bool trigger, Color color, Transform* parent = nullptr) {
+  GameObject* go = GameObject::Create(name, parent);
+  go->tag = tag;
+  go->transform()->SetPosition(centre);
+  auto* box = go->AddComponent<BoxCollider>();
+  box->SetSize(size);
+  box->SetIsTrigger(trigger);
+  if (color.a > 0) {
+    auto* mesh = go->AddComponent<MeshRenderer>(PrimitiveType::Box);
+    mesh->size = size;
+    mesh->sharedMaterial()->SetColor(color);
+  }
+  return go;
+}
+
+void BuildGoal(Objects& out) {
+  GameObject* goal = GameObject::Create("Goal");
+  goal->transform()->SetPosition({0, kGrassY, kGoalLineZ});
+  Transform* g = goal->transform();
+  const Vector3 o{0, kGrassY, kGoalLineZ};
+  const float t = kPostThickness;
+  const float postX = kGoalHalfWidth + t / 2;
+  const float barY = kGoalHeight + t / 2;
+  // Posts and crossbar stand on the goal line.
+  Box("LeftPost", "Shtanga", o + Vector3{postX, barY / 2, 0}, {t, barY + t / 2, t}, false, kWhite,
+      g);
+  Box("RightPost", "Shtanga", o + Vector3{-postX, barY / 2, 0}, {t, barY + t / 2, t}, false, kWhite,
+      g);
+  Box("Crossbar", "Shtanga", o + Vector3{0, barY, 0}, {2 * postX + t, t, t}, false, kWhite, g);
+  // The net: back, sides and roof, 2 m deep behind the line. The boards are 0.4 m thick so that
+  // a 20 m/s ball (0.2 m per physics step) cannot pass through between two steps.
+  const float netW = 2 * (kGoalHalfWidth + t);
+  const float netH = kGoalHeight + t;
+  const float n = kNetThickness;
+  Box("Net", "Net", o + Vector3{0, netH / 2, -kNetDepth - n / 2}, {netW + 2 * n, netH, n}, false,
+      kNetGrey, g);
+  Box("NetLeft", "Net", o + Vector3{kGoalHalfWidth + t + n / 2, netH / 2, -kNetDepth / 2},
+      {n, netH, kNetDepth}, false, kNetGrey, g);
+  Box("NetRight", "Net", o + Vector3{-kGoalHalfWidth - t - n / 2, netH / 2, -kNetDepth / 2},
+      {n, netH, kNetDepth}, false, kNetGrey, g);
+  Box("NetTop", "Net", o + Vector3{0, netH + n / 2, -kNetDepth / 2}, {netW + 2 * n, n, kNetDepth},
+      false, kNetGrey, g);
+  // The goal trigger starts 0.25 m behind the line: a ball touches it once its centre is past
+  // -0.14, i.e. the whole ball (radius 0.11) has crossed the line.
+  const float gateDepth = kNetDepth - 0.4f;
+  Box("Gate", "Gate", o + Vector3{0, kGoalHeight / 2, -0.25f - gateDepth / 2},
+      {2 * kGoalHalfWidth, kGoalHeight, gateDepth}, true, kZone, g);
+  GameObject* centre = GameObject::Create("CenterOfGate", g);
+  centre->transform()->SetPosition(o + Vector3{0, kGoalHeight / 2, 0});
+  out.goal = goal;
+  out.centerOfGate = centre->transform();
+}
+
+// Out of play: "Respawn" triggers behind the goal and wide of it, "Finish" boards around the
+// pitch (a ball resting against them restarts when its idle countdown runs out).
+void BuildZones() {
+  const float behind = kGoalLineZ - kNetDepth - kNetThickness - 0.2f;
+  Box("RespawnBehindGoal", "Respawn", {0, kGrassY + 2.5f, behind - 3.5f}, {40, 5, 7}, true, kZone);
+  const float wideZ = (kGoalLineZ - 0.3f + behind) / 2;
+  const float wideDepth = kGoalLineZ - 0.3f - behind;
+  Box("RespawnWideLeft", "Respawn", {12, kGrassY + 2.5f, wideZ}, {16, 5, wideDepth}, true, kZone);
+  Box("RespawnWideRight", "Respawn", {-12, kGrassY + 2.5f, wideZ}, {16, 5, wideDepth}, true, kZone);
+  const Color board{0.15f, 0.2f, 0.5f, 1};
+  const float midZ = (kGoalLineZ - 10 + kPlayerZ + 12) / 2;
+  const float length = kPlayerZ + 12 - (kGoalLineZ - 10);
+  Box("FinishLeft", "Finish", {20, kGrassY + 0.5f, midZ}, {0.2f, 1, length}, false, board);
+  Box("FinishRight", "Finish", {-20, kGrassY + 0.5f, midZ}, {0.2f, 1, length}, false, board);
+  Box("FinishBack", "Finish", {0, kGrassY + 0.5f, kPlayerZ + 12}, {40, 1, 0.2f}, false, board);
+  Box("FinishEnd", "Finish", {0, kGrassY + 0.5f, kGoalLineZ - 10}, {40, 1, 0.2f}, false, board);
+}
+
+// In front of the goal: a ball flying through is curled towards the goal centre.
+void BuildCurlZone() {
+  Box("RotationBallTrigger", "RotationBallTrigger", {0, kGrassY + 1.5f, kGoalLineZ + 3}, {12, 3, 5},
+      true, kZone);
+}
+
+GameObject* BuildTeamMate() {
+  GameObject* mate = GameObject::Create("TeamMate");
+  mate->tag = "TeamMate";
+  mate->transform()->SetPosition({5, kGrassY + 0.9f, -2});
+  auto* body = mate->AddComponent<CapsuleCollider>();
+  body->SetRadius(0.3f);
+  body->SetHeight(1.8f);
+  body->SetIsTrigger(true);
+  auto* mesh = mate->AddComponent<MeshRenderer>(PrimitiveType::Capsule);
+  mesh->size = {0.6f, 0.9f, 0.6f};
+  mesh->sharedMaterial()->SetColor({0.2f, 0.35f, 0.9f, 1});
+  return mate;
+}
+
+void BuildBall(GameObject& ball) {
+  ball.tag = "Ball";
+  auto* rb = ball.AddComponent<Rigidbody>();
+  rb->SetMass(kBallMass);
+  rb->SetDrag(kBallDrag);
+  rb->SetAngularDrag(kBallAngularDrag);
+  ball.AddComponent<SphereCollider>()->SetRadius(kBallRadius);
+  auto* kickSource = ball.AddComponent<AudioSource>();
+  (void)kickSource;
+  auto* kick = ball.AddComponent<KickSoundRotation>();
+  kick->clips = {ClipSynth::Kick()};
+
+  GameObject* model = GameObject::Create("BallModel", ball.transform());
+  model->transform()->SetLocalScale(Vector3{2 * kBallRadius});
+  model->AddComponent<MeshRenderer>(PrimitiveType::Sphere)->sharedMaterial()->SetColor(kWhite);
+
+  GameObject* whistle = GameObject::Create("Whistle", ball.transform());
+  auto* wristle = whistle->AddComponent<AudioSource>();
+  wristle->clip = ClipSynth::Whistle();
+
+  GameObject* shadow = GameObject::Create("BallShadow", ball.transform());
+  shadow->AddComponent<MeshRenderer>(PrimitiveType::Cylinder)
+      ->sharedMaterial()
+      ->SetColor({0.05f, 0.1f, 0.05f, 1});
+  shadow->AddComponent<BallShadowScript>()->Ball = model->transform();
+
+  auto* bm = ball.AddComponent<BallManager>();
+  bm->SpeedMult = kSpeedMult;
+  bm->Ymultiply = kYmultiply;
+  bm->backPower = kBackPower;
+  bm->ReviveTime = kReviveTime;
+  bm->KickSound = kick;
+  bm->wristle = wristle;
+}
+}  // namespace
+
+Objects Build() {
+  Objects out;
+  GameObject* grass =
+      Box("Grass", "Untagged", {0, kGrassY - 0.1f, -3}, {40, 0.2f, 50}, false, kGrassGreen);
+  out.grass = grass->transform();
+  BuildGoal(out);
+  BuildZones();
+  BuildCurlZone();
+  out.teamMate = BuildTeamMate();
+  return out;
+}
+
+Prefab BallTemplate() { return Prefab("Ball", BuildBall); }
+
+SpawnButton* PlaceButton(const char* name, ButtonType type, const Vector3& position) {
+  GameObject* go = GameObject::Create(name);
+  go->transform()->SetPosition(position);
+  auto* trigger = go->AddComponent<SphereCollider>();
+  trigger->SetRadius(0.1f);
+  trigger->SetIsTrigger(true);
+  auto* mesh = go->AddComponent<MeshRenderer>(PrimitiveType::Sphere);
+  mesh->size = Vector3{0.2f};
+  mesh->sharedMaterial()->SetColor(type == ButtonType::kick ? Color{0.2f, 0.8f, 0.3f, 1}
+                                                            : Color{0.9f, 0.8f, 0.2f, 1});
+  GameObject* red = GameObject::Create("RedSphere", go->transform());
+  auto* redMesh = red->AddComponent<MeshRenderer>(PrimitiveType::Sphere);
+  redMesh->size = Vector3{0.24f};
+  redMesh->sharedMaterial()->SetColor({0.9f, 0.1f, 0.1f, 1});
+  auto* button = go->AddComponent<SpawnButton>();
+  button->buttonType = type;
+  button->redSphere = red;
+  button->cooldown = 2.f;
+  return button;
+}
+
+}  // namespace Pitch

@@ -1,0 +1,337 @@
+#include "scenes/player_rig.h"
+
+#include <array>
+
+#include "bodies/foot_script.h"
+#include "bodies/head_for_vico_vr_less_mode.h"
+#include "bodies/joy_stick.h"
+#include "bodies/rigged_avatar.h"
+#include "bodies/shin_script.h"
+#include "calibration/calibration_info.h"
+#include "calibration/camera_joint_rotation.h"
+#include "calibration/gear_vr_calibration.h"
+#include "calibration/head_rotation_setter.h"
+#include "calibration/head_skeleton_mover.h"
+#include "calibration/t_pose_calibration.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/prefab.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/sphere_collider.h"
+#include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/skinned_mesh_renderer.h"
+#include "platform/sensor/body_model.h"
+#include "platform/sensor/scene_mapping.h"
+#include "sensorlink/game_mode_params.h"
+
+using nuitrack::JointType;
+using namespace PitchLayout;
+
+namespace {
+
+const Color kSkin{0.93f, 0.76f, 0.62f, 1};
+const Color kShirt{0.85f, 0.15f, 0.15f, 1};
+const Color kShorts{0.95f, 0.95f, 0.95f, 1};
+const Color kSocks{0.15f, 0.2f, 0.6f, 1};
+const Color kMarker{0.55f, 0.55f, 0.6f, 1};
+
+// The rest pose: the virtual player's T-pose at the player's spot, facing the sensor (-z), in
+// the scene frame (= the sensor's room frame). Its joint orientations are all the identity.
+using RestJoints = std::array<nuitrack::SimBodyJoint, nuitrack::kJointCount>;
+RestJoints RestPose() {
+  const nuitrack::BodyModel model;
+  nuitrack::BodyPose pose = model.Standing({0, kGrassY, kPlayerZ});
+  pose.handTarget[nuitrack::kLeft] = model.ArmTarget(pose, nuitrack::kLeft, 90, 0);
+  pose.handTarget[nuitrack::kRight] = model.ArmTarget(pose, nuitrack::kRight, 90, 0);
+  RestJoints joints{};
+  model.Pose(pose, joints);
+  return joints;
+}
+
+Vector3 At(const RestJoints& rest, JointType t) { return rest[static_cast<int>(t)].position; }
+
+// A bone at a world position with the identity world rotation (the rest orientation).
+GameObject* Bone(const char* name, Transform* parent, const Vector3& world) {
+  GameObject* go = GameObject::Create(name, parent);
+  go->transform()->SetPosition(world);
+  go->transform()->SetRotation(Quat::identity);
+  return go;
+}
+
+void Kinematic(GameObject& go) {
+  Rigidbody* rb = go.AddComponent<Rigidbody>();
+  rb->SetIsKinematic(true);
+  rb->SetUseGravity(false);
+}
+
+// --- templates of the marker body and the legs ---------------------------------------------
+
+Prefab JointTemplate(bool trigger) {
+  return Prefab("JointMarker", [trigger](GameObject& root) {
+    auto* r = root.AddComponent<MeshRenderer>(PrimitiveType::Sphere);
+    r->size = Vector3{0.06f};
+    r->material()->SetColor(kMarker);
+    auto* c = root.AddComponent<SphereCollider>();
+    c->SetRadius(0.04f);
+    c->SetIsTrigger(trigger);
+    Kinematic(root);
+  });
+}
+
+// The head marker: the header body of sensor play; invisible (the camera sits inside it).
+Prefab HeadJointTemplate() {
+  return Prefab("HeadMarker", [](GameObject& root) {
+    root.tag = "Head";
+    root.AddComponent<SphereCollider>()->SetRadius(0.11f);
+    Kinematic(root);
+  });
+}
+
+// A thin bar along local +z from 0 to 1, stretched by its z scale.
+Prefab ConnectionTemplate() {
+  return Prefab("JointBar", [](GameObject& root) {
+    auto* r = root.AddComponent<MeshRenderer>(PrimitiveType::Box);
+    r->offset = {0, 0, 0.5f};
+    r->size = {0.02f, 0.02f, 1.f};
+    r->material()->SetColor(kMarker);
+  });
+}
+
+Prefab FootTemplate(const PlayerRigSettings& s) {
+  return Prefab("FootObject", [s](GameObject& root) {
+    root.tag = "Foot";
+    FootScript* foot = root.AddComponent<FootScript>();
+    foot->NumberOfFrames = s.footFrames;
+    foot->instantVelocityFactor = s.footVelocityFactor;
+    auto* c = root.AddComponent<SphereCollider>();
+    c->SetRadius(0.09f);  // the two feet (and knees) stand 0.19 apart: no overlap at rest
+    c->SetIsTrigger(s.legsAreTriggers);
+    Kinematic(root);
+  });
+}
+
+// The shin: its first child is the segment, a unit-long capsule along local y.
+Prefab ShinTemplate(const PlayerRigSettings& s) {
+  return Prefab("ShinObject", [s](GameObject& root) {
+    root.tag = "FootEdge";
+    root.AddComponent<ShinScript>();
+    Kinematic(root);
+    GameObject* segment = GameObject::Create("Segment", root.transform());
+    segment->tag = "FootEdge";
+    auto* c = segment->AddComponent<CapsuleCollider>();
+    c->SetDirection(1);
+    c->SetHeight(1.f);
+    c->SetRadius(0.06f);
+    c->SetIsTrigger(s.legsAreTriggers);
+  });
+}
+
+// --- the avatar ----------------------------------------------------------------------------
+
+struct Limb {
+  GameObject *collar, *shoulder, *elbow, *hand;
+};
+struct Leg {
+  GameObject *hip, *knee, *anklePivot, *kneePivot;
+};
+
+Limb BuildArm(const RestJoints& rest, Transform* torso, bool left) {
+  const JointType collar = left ? JointType::LeftCollar : JointType::RightCollar;
+  const JointType shoulder = left ? JointType::LeftShoulder : JointType::RightShoulder;
+  const JointType elbow = left ? JointType::LeftElbow : JointType::RightElbow;
+  const JointType hand = left ? JointType::LeftHand : JointType::RightHand;
+  Limb l;
+  l.collar = Bone(left ? "collarLeft" : "collarRight", torso, At(rest, collar));
+  l.shoulder =
+      Bone(left ? "shoulderLeft" : "shoulderRight", l.collar->transform(), At(rest, shoulder));
+  l.elbow = Bone(left ? "elbowLeft" : "elbowRight", l.shoulder->transform(), At(rest, elbow));
+  l.hand =
+      Bone(left ? "LeftHandCollider" : "RightHandCollider", l.elbow->transform(), At(rest, hand));
+  l.hand->tag = "Hand";
+  auto* c = l.hand->AddComponent<SphereCollider>();
+  c->SetRadius(0.07f);
+  c->SetIsTrigger(true);
+  Kinematic(*l.hand);
+  return l;
+}
+
+Leg BuildLeg(const RestJoints& rest, Transform* pivot, bool left) {
+  const JointType hip = left ? JointType::LeftHip : JointType::RightHip;
+  const JointType knee = left ? JointType::LeftKnee : JointType::RightKnee;
+  const JointType ankle = left ? JointType::LeftAnkle : JointType::RightAnkle;
+  // The foot objects hang 0.1 below their pivots: the knee objects' pivot sits 0.1 up the
+  // thigh so that they land on the knee; the feet land below the ankle, at the instep.
+  Leg l;
+  l.hip = Bone(left ? "hipLeft" : "hipRight", pivot, At(rest, hip));
+  l.knee = Bone(left ? "kneeLeft" : "kneeRight", l.hip->transform(), At(rest, knee));
+  l.kneePivot = Bone(left ? "LeftKneePivot" : "RightKneePivot", l.hip->transform(),
+                     At(rest, knee) + Vector3{0, 0.1f, 0});
+  l.anklePivot =
+      Bone(left ? "LeftFootPivot" : "RightFootPivot", l.knee->transform(), At(rest, ankle));
+  return l;
+}
+
+// Visible shapes carried by the bones; each lies along its bone's segment axis (the sensor's
+// convention: arms along +x / -x, legs along -y, spine along +y) in the rest pose.
+void Dress(SkinnedMeshRenderer& model, const RestJoints& rest, const RiggedAvatar& a,
+           const Limb& la, const Limb& ra, const Leg& ll, const Leg& rl, Transform* neck) {
+  auto along = [&](GameObject* bone, JointType from, JointType to, PrimitiveType p, float thick) {
+    const Vector3 d = At(rest, to) - At(rest, from);
+    Vector3 size{thick, thick, thick};
+    if (std::abs(d.x) > std::abs(d.y))
+      size.x = std::abs(d.x);
+    else
+      size.y = std::abs(d.y);
+    model.AddPart(bone->transform(), p, d * 0.5f, size);
+  };
+  const Vector3 torso = At(rest, JointType::Torso);
+  const Vector3 neckAt = At(rest, JointType::Neck);
+  const Vector3 waist = At(rest, JointType::Waist);
+  model.AddPart(a.torso->transform(), PrimitiveType::Box, {0, (neckAt.y - torso.y) * 0.5f, 0},
+                {0.36f, neckAt.y - torso.y + 0.04f, 0.2f});
+  model.AddPart(a.basePivot->transform(), PrimitiveType::Box, {0, waist.y - torso.y + 0.02f, 0},
+                {0.34f, (torso.y - waist.y) * 2.f + 0.04f, 0.2f});
+  // The back of the head: centred behind the camera so that the headset view never sees it.
+  const float headUp = At(rest, JointType::Head).y - neckAt.y;
+  model.AddPart(neck, PrimitiveType::Sphere, {0, headUp, 0.1f}, Vector3{0.19f});
+  model.AddPart(neck, PrimitiveType::Capsule, {0, headUp * 0.35f, 0}, {0.1f, 0.08f, 0.1f});
+  for (const Limb* l : {&la, &ra}) {
+    const bool left = l == &la;
+    const JointType c = left ? JointType::LeftCollar : JointType::RightCollar;
+    const JointType s = left ? JointType::LeftShoulder : JointType::RightShoulder;
+    const JointType e = left ? JointType::LeftElbow : JointType::RightElbow;
+    const JointType w = left ? JointType::LeftWrist : JointType::RightWrist;
+    along(l->collar, c, s, PrimitiveType::Box, 0.12f);
+    along(l->shoulder, s, e, PrimitiveType::Box, 0.1f);
+    along(l->elbow, e, w, PrimitiveType::Box, 0.08f);
+    model.AddPart(l->elbow->transform(), PrimitiveType::Sphere,
+                  At(rest, w) - At(rest, e) + Vector3{left ? 0.04f : -0.04f, 0, 0}, Vector3{0.09f});
+  }
+  for (const Leg* l : {&ll, &rl}) {
+    const bool left = l == &ll;
+    const JointType h = left ? JointType::LeftHip : JointType::RightHip;
+    const JointType k = left ? JointType::LeftKnee : JointType::RightKnee;
+    const JointType an = left ? JointType::LeftAnkle : JointType::RightAnkle;
+    along(l->hip, h, k, PrimitiveType::Box, 0.14f);
+    along(l->knee, k, an, PrimitiveType::Box, 0.11f);
+    // The shoe, pointing forward (-z in the rest pose).
+    model.AddPart(l->knee->transform(), PrimitiveType::Box,
+                  At(rest, an) - At(rest, k) + Vector3{0, -0.02f, -0.06f}, {0.1f, 0.07f, 0.26f});
+  }
+}
+
+void Colour(SkinnedMeshRenderer& model) {
+  // One renderer, one material: a single shirt colour keeps the figure readable.
+  model.material()->SetColor(kShirt);
+  (void)kSkin;
+  (void)kShorts;
+  (void)kSocks;
+}
+
+}  // namespace
+
+PlayerRig PlacePlayerRig(const PlayerRigSettings& settings) {
+  PlayerRig rig;
+  // The scene is the sensor's room frame (LAYOUT.md): the virtual player's look-at and touch
+  // points and the headset's pose map one to one.
+  SceneMapping::Current() = SceneMapping{Quat::identity, Vec3::zero};
+  const RestJoints rest = RestPose();
+
+  // --- the avatar: "Player" > "BodyRotationElement" (Y180) > "basePivot" > bones -----------
+  rig.root = GameObject::Create("Player");
+  GameObject* body = GameObject::Create("BodyRotationElement", rig.root->transform());
+  body->transform()->SetLocalRotation(Quat::Euler(0, 180, 0));
+  rig.bodyRotationElement = body->transform();
+  RiggedAvatar* a = rig.root->AddComponent<RiggedAvatar>();
+  rig.avatar = a;
+  a->BodyRotationElement = body->transform();
+  a->basePivot = Bone("basePivot", body->transform(), At(rest, JointType::Torso));
+  a->torso = Bone("torso", a->basePivot->transform(), At(rest, JointType::Torso));
+  a->neck = Bone("neck", a->torso->transform(), At(rest, JointType::Neck));
+  // The neck's rest turns it by Y180 against the headset's rotation (which looks along -z
+  // when the player faces the sensor), so that looking ahead leaves the head unturned.
+  a->neck->transform()->SetRotation(Quat::Euler(0, 180, 0));
+  GameObject* headPivot = Bone("headPivot", a->neck->transform(), At(rest, JointType::Head));
+  a->headPivot = headPivot->transform();
+  const Limb la = BuildArm(rest, a->torso->transform(), true);
+  const Limb ra = BuildArm(rest, a->torso->transform(), false);
+  const Leg ll = BuildLeg(rest, a->basePivot->transform(), true);
+  const Leg rl = BuildLeg(rest, a->basePivot->transform(), false);
+  a->collarLeft = la.collar;
+  a->collarRight = ra.collar;
+  a->shoulderLeft = la.shoulder;
+  a->shoulderRight = ra.shoulder;
+  a->elbowLeft = la.elbow;
+  a->elbowRight = ra.elbow;
+  a->hipLeft = ll.hip;
+  a->hipRight = rl.hip;
+  a->kneeLeft = ll.knee;
+  a->kneeRight = rl.knee;
+  rig.leftHand = la.hand;
+  rig.rightHand = ra.hand;
+  GameObject* modelObject = GameObject::Create("AvatarModel", body->transform());
+  auto* model = modelObject->AddComponent<SkinnedMeshRenderer>();
+  Dress(*model, rest, *a, la, ra, ll, rl, a->neck->transform());
+  Colour(*model);
+
+  // --- the head rig: "Head" > "YAxisCorrection" > "VRCamera" ----------------------------------
+  rig.headRig = GameObject::Create("Head");
+  rig.headRig->transform()->SetPosition(At(rest, JointType::Neck) + Vector3{0, 0.15f, 0});
+  GameObject* correction = GameObject::Create("YAxisCorrection", rig.headRig->transform());
+  rig.yAxisCorrection = correction->transform();
+  GameObject* cameraObject = GameObject::Create("VRCamera", correction->transform());
+  cameraObject->tag = "MainCamera";
+  cameraObject->transform()->SetLocalRotation(
+      Quat::Euler(0, 180, 0));  // until the headset turns it
+  rig.camera = cameraObject->AddComponent<Camera>();
+  rig.camera->nearClipPlane = 0.05f;
+  a->headDirectionTransform = cameraObject->transform();
+
+  HeadSkeletonMover* mover = rig.headRig->AddComponent<HeadSkeletonMover>();
+  rig.skeletonMover = mover;
+  mover->lerpFactor = settings.lerpFactor;
+  mover->camTr = cameraObject->transform();
+  mover->jointPrefab = JointTemplate(settings.legsAreTriggers);
+  mover->headJointPrefab = HeadJointTemplate();
+  mover->connectionPrefab = ConnectionTemplate();
+  mover->footPrefab = FootTemplate(settings);
+  mover->shinPrefab = ShinTemplate(settings);
+  mover->leftFootPivot = ll.anklePivot->transform();
+  mover->rightFootPivot = rl.anklePivot->transform();
+  mover->leftKneePivot = ll.kneePivot->transform();
+  mover->rightKneePivot = rl.kneePivot->transform();
+
+  HeadRotationSetter* setter = rig.headRig->AddComponent<HeadRotationSetter>();
+  setter->headBasisTransform = rig.headRig->transform();
+  setter->yAxisCorrectionTransform = correction->transform();
+  setter->gazeDirectionTransform = cameraObject->transform();
+  rig.headRig->AddComponent<CameraJointRotation>();
+
+  // --- the head of head-only play ----------------------------------------------------------
+  rig.headNoSensor = GameObject::Create("HeadNoSensor");
+  rig.headNoSensor->tag = "Head";
+  rig.headNoSensor->transform()->SetPosition(rig.headRig->transform()->position());
+  rig.headNoSensor->AddComponent<SphereCollider>()->SetRadius(0.12f);
+  Kinematic(*rig.headNoSensor);
+  auto* noSensorHead = rig.headNoSensor->AddComponent<HeadForVicoVRLessMode>();
+  noSensorHead->Camera = cameraObject->transform();
+  noSensorHead->offset = 0.05f;
+  rig.headNoSensor->SetActive(GameModeParams::NoSensor);
+
+  // --- the stepping joystick (never armed) and the sensor frame ------------------------------
+  GameObject* joystick = GameObject::Create("JoyStick");
+  joystick->transform()->SetPosition({0, kGrassY, kPlayerZ});
+  joystick->transform()->SetLocalScale({1.2f, 1.f, 1.2f});
+  joystick->AddComponent<JoyStick>()->speed = 0.01f;
+  GameObject::Create("SensorFrame")->AddComponent<GearVrCalibration>();
+
+  if (settings.withCalibration) {
+    GameObject* calibration = GameObject::Create("TPoseCalibration");
+    rig.calibration = calibration->AddComponent<TPoseCalibration>();
+    rig.calibration->calibrationTime = settings.calibrationTime;
+    GameObject::Create("CalibrationInfo")->AddComponent<CalibrationInfo>();
+  }
+  return rig;
+}

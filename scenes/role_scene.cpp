@@ -1,0 +1,31 @@
+// "roleScene": this device plays or views. `--role player|viewer` makes the choice at once, the
+// way the scene's autoStart settings do; without it the two buttons wait for a press.
+#include "platform/engine/engine.h"
+#include "platform/ui/button.h"
+#include "scenes/launch_scenes.h"
+#include "scenes/ui_parts.h"
+#include "sensorlink/mode_select_menu.h"
+
+namespace {
+void BuildRoleScene(const std::string& role) {
+  UiParts::MainCamera("Main Camera", {0, 1.6f, 0});
+  GameObject* canvas = UiParts::Canvas("Canvas");
+  Transform* c = canvas->transform();
+  UiParts::Label("Title", c, "Play on this phone, or watch a player?", {0.5f, 0.7f}, {0, 0},
+                 {900, 60}, 34);
+  Button* player = UiParts::MakeButton(LaunchScenes::kPlayerButton, c, "Player", {0.5f, 0.45f},
+                                       {-170, 0}, {260, 80});
+  Button* viewer = UiParts::MakeButton(LaunchScenes::kViewerButton, c, "Viewer", {0.5f, 0.45f},
+                                       {170, 0}, {260, 80});
+
+  auto* menu = GameObject::Create("ModeSelectMenu")->AddComponent<ModeSelectMenu>();
+  menu->autoStart = !role.empty();
+  menu->autoStartAsPlayer = role != "viewer";
+  player->onClick.Subscribe(menu, &ModeSelectMenu::StartAsPlayer);
+  viewer->onClick.Subscribe(menu, &ModeSelectMenu::StartAsViewer);
+}
+}  // namespace
+
+void RegisterRoleScene(Engine& engine, const Options& options) {
+  engine.RegisterScene(LaunchScenes::kRoleScene, [role = options.role] { BuildRoleScene(role); });
+}

@@ -1,0 +1,73 @@
+#include "sensorlink/nuitrack_loader.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/android/android_bridge.h"
+#include "platform/engine/debug_log.h"
+#include "sensorlink/nuitrack_callback.h"
+
+NuitrackInitState NuitrackLoader::InitNuitrackLibraries() {
+  Debug::Log("InitNuitrackLibraries() starts.");
+  initComplete.store(false, std::memory_order_relaxed);
+  uint64_t load = ++lastLoad;
+  waitingLoad.store(load, std::memory_order_release);
+  if (CallInit(load) && !AwaitAnswer(load)) {
+    Debug::LogWarning("InitNuitrackLibraries(): no answer from the Android side within " +
+                      Fmt::Float(static_cast<float>(answerTimeoutSeconds)) + " s");
+    initState.store(kNoAnswerState, std::memory_order_relaxed);
+  }
+  return initState.load(std::memory_order_relaxed);
+}
+
+bool NuitrackLoader::CallInit(uint64_t load) {
+  try {
+    AndroidJavaObject activity = AndroidJavaClass("com.unity3d.player.UnityPlayer")
+                                     .GetStatic<AndroidJavaObject>("currentActivity");
+    std::vector<JavaValue> args{activity, std::make_shared<NuitrackCallback>(load)};
+    AndroidJavaClass("com.tdv.nuitrack.sdk.Nuitrack").CallStatic("init", args);
+    return true;
+  } catch (const std::exception& e) {
+    // No wait; an answer that still came in would be dropped.
+    uint64_t expected = load;
+    waitingLoad.compare_exchange_strong(expected, 0, std::memory_order_acq_rel);
+    Debug::LogError(std::string("Exception: ") + e.what());
+    return false;
+  }
+}
+
+// Polls every 50 ms, checking before the first sleep. Returns false when the bound ran out
+// before an answer was taken.
+bool NuitrackLoader::AwaitAnswer(uint64_t load) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::duration<double>(answerTimeoutSeconds);
+  for (;;) {
+    if (initComplete.load(std::memory_order_acquire)) return true;
+    if (Clock::now() >= deadline) {
+      uint64_t expected = load;
+      if (waitingLoad.compare_exchange_strong(expected, 0, std::memory_order_acq_rel))
+        return false;  // abandoned: a later answer finds nobody waiting
+      // The answer was taken just now; it is being stored.
+      while (!initComplete.load(std::memory_order_acquire)) std::this_thread::yield();
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPollMilliseconds));
+  }
+}
+
+bool NuitrackLoader::Answer(uint64_t load, NuitrackInitState state) {
+  uint64_t expected = load;
+  if (!waitingLoad.compare_exchange_strong(expected, 0, std::memory_order_acq_rel)) return false;
+  initState.store(state, std::memory_order_relaxed);
+  initComplete.store(true, std::memory_order_release);
+  return true;
+}
+
+void NuitrackLoader::Reset() {
+  initComplete.store(false);
+  initState.store(INIT_NUITRACK_NOT_SUPPORTED);
+  waitingLoad.store(0);
+}

@@ -1,0 +1,429 @@
+#include "sensorlink/nuitrack_manager.h"
+
+#include <array>
+
+#include "platform/android/android_bridge.h"
+#include "platform/engine/application.h"
+#include "platform/engine/debug_log.h"
+#include "platform/engine/engine.h"
+#include "sensorlink/current_user_tracker.h"
+#include "sensorlink/nuitrack_loader.h"
+
+using nuitrack::Nuitrack;
+
+namespace {
+const char* PlatformName(RuntimePlatform p) {
+  switch (p) {
+    case RuntimePlatform::Android:
+      return "Android";
+    case RuntimePlatform::LinuxPlayer:
+      return "LinuxPlayer";
+  }
+  return "unknown";
+}
+
+// Platforms where the runtime's neural-network skeletonization runs: the Windows and Linux
+// desktop players and the development editor. Of these the game knows the Linux player.
+bool SupportsNuitrackAi(RuntimePlatform p) { return p == RuntimePlatform::LinuxPlayer; }
+
+// Disposes the stored copy and forgets it; raises nothing.
+template <class T>
+void Drop(std::shared_ptr<T>& frame) {
+  if (frame) frame->Dispose();
+  frame.reset();
+}
+
+// Replaces the stored copy with a copy of the incoming frame.
+template <class T>
+void Store(std::shared_ptr<T>& slot, const T& incoming) {
+  Drop(slot);
+  slot = incoming.Clone();
+}
+}  // namespace
+
+// --- class-wide --------------------------------------------------------------------------
+
+NuitrackManager* NuitrackManager::Instance() {
+  NuitrackManager* m = instance_.Get(SingletonCreate::Yes, "NuitrackManager");
+  if (m) DontDestroyOnLoad(m->gameObject());
+  return m;
+}
+
+void NuitrackManager::ResetClassState() {
+  depthSensor_.reset();
+  colorSensor_.reset();
+  userTracker_.reset();
+  skeletonTracker_.reset();
+  gestureRecognizer_.reset();
+  handTracker_.reset();
+  Drop(depthFrame_);
+  Drop(colorFrame_);
+  Drop(userFrame_);
+  Drop(skeletonData_);
+  Drop(handTrackerData_);
+  currentHands_.reset();
+  sensorConnected = false;
+  instance_.Set(nullptr);
+}
+
+NuitrackInitState NuitrackManager::InitState() { return NuitrackLoader::initState.load(); }
+
+bool NuitrackManager::IsNuitrackLibrariesInitialized() const {
+  return initState.load() == INIT_OK || wifiConnect != WifiConnect::none;
+}
+
+int NuitrackManager::GetAndroidAPILevel() {
+  return AndroidJavaClass("android.os.Build$VERSION").GetStatic<int>("SDK_INT");
+}
+
+// --- creation and the first start ---------------------------------------------------------
+
+void NuitrackManager::Awake() {
+  if (!instance_.held()) instance_.Set(this);
+  DontDestroyOnLoad(gameObject());
+  if (asyncInit) {
+    asyncInit = false;
+    Debug::LogWarning("Async Init is not supported for Android");
+  }
+  StartCoroutine(AndroidStart());
+}
+
+// A refused permission is asked for again every frame until it is granted.
+Routine NuitrackManager::AndroidStart() {
+  std::vector<const char*> permissions{Permission::ExternalStorageWrite,
+                                       Permission::ExternalStorageRead, Permission::CoarseLocation};
+  if (GetAndroidAPILevel() > 26) permissions.push_back(Permission::Camera);
+  for (const char* p : permissions) {
+    while (!Permission::HasUserAuthorizedPermission(p)) {
+      Permission::RequestUserPermission(p);
+      co_await NextFrame();
+    }
+  }
+  co_await NextFrame();
+  FirstStart();
+  co_await NextFrame();
+}
+
+void NuitrackManager::FirstStart() {
+  Screen::SetSleepTimeout(Screen::kNeverSleep);
+  Application::SetTargetFrameRate(60);
+  Application::SetRunInBackground(runInBackground);
+  if (asyncInit) {
+    StartCoroutine(InitEventRoutine());
+    if (!_threadRunning.load()) StartWorker();
+    return;
+  }
+  initState.store(NuitrackLoader::InitNuitrackLibraries());
+  initEvent.Raise(initState.load());
+  if (IsNuitrackLibrariesInitialized()) NuitrackInit();
+}
+
+Routine NuitrackManager::InitEventRoutine() {
+  while (!nuitrackInitialized.load()) co_await WaitForEndOfFrame();
+  initEvent.Raise(initState.load());
+}
+
+// --- the runtime start -------------------------------------------------------------------
+
+void NuitrackManager::NuitrackInit() {
+  if (nuitrackInitialized.load()) return;
+  try {
+    ConfigureConnection();
+    Debug::Log("Init OK");
+    depthSensor_ = nuitrack::DepthSensor::Create();
+    colorSensor_ = nuitrack::ColorSensor::Create();
+    userTracker_ = nuitrack::UserTracker::Create();
+    skeletonTracker_ = nuitrack::SkeletonTracker::Create();
+    gestureRecognizer_ = nuitrack::GestureRecognizer::Create();
+    handTracker_ = nuitrack::HandTracker::Create();
+    Nuitrack::Run();
+    Debug::Log("Run OK");
+    ChangeModulsState(skeletonTrackerModuleOn, handsTrackerModuleOn, depthModuleOn, colorModuleOn,
+                      gesturesRecognizerModuleOn, userTrackerModuleOn);
+    nuitrackInitialized.store(true);
+    _threadRunning.store(false);
+  } catch (const std::exception& e) {
+    initException = std::current_exception();
+    Debug::LogError(e.what());
+  }
+}
+
+void NuitrackManager::ConfigureConnection() {
+  switch (wifiConnect) {
+    case WifiConnect::VicoVR:
+      Nuitrack::Init("", nuitrack::NuitrackMode::DEBUG);
+      Nuitrack::SetConfigValue("Settings.IPAddress", "192.168.1.1");
+      return;
+    case WifiConnect::TVico:
+      Nuitrack::Init("", nuitrack::NuitrackMode::DEBUG);
+      Nuitrack::SetConfigValue("Settings.IPAddress", "192.168.43.1");
+      return;
+    case WifiConnect::none:
+      break;
+  }
+  Nuitrack::Init("", nuitrack::NuitrackMode::RELEASE);
+  if (useNuitrackAi) {
+    RuntimePlatform p = Application::platform();
+    if (SupportsNuitrackAi(p)) {
+      Nuitrack::SetConfigValue("DepthProvider.Depth2ColorRegistration", "true");
+      Nuitrack::SetConfigValue("Skeletonization.Type", "CNN_HPE");
+    } else {
+      Debug::LogWarning(std::string("NuitrackAI doesn't support this platform: ") +
+                        PlatformName(p) + ". " + nuitrackAiDocumentationUrl);
+    }
+  }
+  if (useFaceTracking) {
+    Nuitrack::SetConfigValue("DepthProvider.Depth2ColorRegistration", "true");
+    Nuitrack::SetConfigValue("Faces.ToUse", "true");
+  }
+}
+
+// --- module switches ---------------------------------------------------------------------
+
+void NuitrackManager::ChangeModulsState(bool skel, bool hand, bool depth, bool color, bool gest,
+                                        bool user) {
+  if (!skeletonTracker_) return;
+  // A module whose creation failed has no handle; its switch is left as it was.
+  if (skel != prevSkel) {
+    Drop(skeletonData_);
+    prevSkel = skel;
+    auto& e = skeletonTracker_->OnSkeletonUpdateEvent;
+    skel ? e.Subscribe(this, &NuitrackManager::HandleSkeleton)
+         : e.Unsubscribe(this, &NuitrackManager::HandleSkeleton);
+  }
+  if (handTracker_ && hand != prevHand) {
+    Drop(handTrackerData_);
+    prevHand = hand;
+    auto& e = handTracker_->OnUpdateEvent;
+    hand ? e.Subscribe(this, &NuitrackManager::HandleHands)
+         : e.Unsubscribe(this, &NuitrackManager::HandleHands);
+  }
+  if (gestureRecognizer_ && gest != prevGest) {
+    prevGest = gest;
+    auto& e = gestureRecognizer_->OnNewGesturesEvent;
+    gest ? e.Subscribe(this, &NuitrackManager::HandleGestures)
+         : e.Unsubscribe(this, &NuitrackManager::HandleGestures);
+  }
+  if (depthSensor_ && depth != prevDepth) {
+    Drop(depthFrame_);
+    prevDepth = depth;
+    auto& e = depthSensor_->OnUpdateEvent;
+    depth ? e.Subscribe(this, &NuitrackManager::HandleDepth)
+          : e.Unsubscribe(this, &NuitrackManager::HandleDepth);
+  }
+  if (colorSensor_ && color != prevColor) {
+    Drop(colorFrame_);
+    prevColor = color;
+    auto& e = colorSensor_->OnUpdateEvent;
+    color ? e.Subscribe(this, &NuitrackManager::HandleColor)
+          : e.Unsubscribe(this, &NuitrackManager::HandleColor);
+  }
+  if (userTracker_ && user != prevUser) {
+    Drop(userFrame_);
+    prevUser = user;
+    auto& e = userTracker_->OnUpdateEvent;
+    user ? e.Subscribe(this, &NuitrackManager::HandleUser)
+         : e.Unsubscribe(this, &NuitrackManager::HandleUser);
+  }
+}
+
+void NuitrackManager::DepthModuleStart() {
+  depthModuleOn = true;
+  colorModuleOn = true;
+  userTrackerModuleOn = true;
+  Debug::Log("DepthModuleStart");
+  ChangeModulsState(skeletonTrackerModuleOn, handsTrackerModuleOn, depthModuleOn, colorModuleOn,
+                    gesturesRecognizerModuleOn, userTrackerModuleOn);
+}
+
+void NuitrackManager::DepthModuleClose() {
+  depthModuleOn = false;
+  colorModuleOn = false;
+  userTrackerModuleOn = false;
+  ChangeModulsState(skeletonTrackerModuleOn, handsTrackerModuleOn, false, false,
+                    gesturesRecognizerModuleOn, false);
+}
+
+// --- frame handlers ----------------------------------------------------------------------
+
+template <class E, class T>
+void NuitrackManager::Publish(const E& event, const T& payload) {
+  if (!event) return;
+  try {
+    event.Raise(payload);
+  } catch (...) {
+    subscriberError_ = std::current_exception();
+    throw;
+  }
+}
+
+// Each handler keeps its copy alive through the raise, so a subscriber that switches the
+// module off meanwhile does not pull the frame from under the others.
+void NuitrackManager::HandleDepth(const nuitrack::DepthFrame& frame) {
+  Store(depthFrame_, frame);
+  auto keep = depthFrame_;
+  Publish(onDepthUpdate, *keep);
+}
+
+void NuitrackManager::HandleColor(const nuitrack::ColorFrame& frame) {
+  Store(colorFrame_, frame);
+  auto keep = colorFrame_;
+  Publish(onColorUpdate, *keep);
+}
+
+void NuitrackManager::HandleUser(const nuitrack::UserFrame& frame) {
+  Store(userFrame_, frame);
+  auto keep = userFrame_;
+  Publish(onUserTrackerUpdate, *keep);
+}
+
+void NuitrackManager::HandleSkeleton(const nuitrack::SkeletonData& frame) {
+  Store(skeletonData_, frame);
+  sensorConnected = true;
+  auto keep = skeletonData_;
+  Publish(onSkeletonTrackerUpdate, *keep);
+}
+
+void NuitrackManager::HandleHands(const nuitrack::HandTrackerData& frame) {
+  Store(handTrackerData_, frame);
+  auto keep = handTrackerData_;
+  Publish(onHandsTrackerUpdate, *keep);
+  if (!handTrackerData_) return;
+  int user = CurrentUserTracker::CurrentUser();
+  const nuitrack::UserHands* hands = user == 0 ? nullptr : handTrackerData_->GetUserHandsByID(user);
+  if (hands) {
+    currentHands_ = *hands;
+  } else {
+    currentHands_.reset();
+  }
+}
+
+void NuitrackManager::HandleGestures(const nuitrack::GestureData& frame) {
+  if (frame.NumGestures() <= 0 || !onNewGesture) return;
+  for (const nuitrack::Gesture& g : frame.Gestures) Publish(onNewGesture, g);
+}
+
+// --- the pump, stop and start --------------------------------------------------------------
+
+void NuitrackManager::Update() {
+  if (!IsNuitrackLibrariesInitialized()) return;
+  // While the worker-thread start runs it owns the runtime; pumping then would race with its
+  // Init and Run.
+  if (_threadRunning.load()) return;
+  if (pauseState_) return;
+  try {
+    Nuitrack::Update();
+  } catch (...) {
+    if (subscriberError_) std::rethrow_exception(std::exchange(subscriberError_, nullptr));
+    try {
+      throw;
+    } catch (const std::exception& e) {
+      Debug::LogError(e.what());
+    }
+  }
+}
+
+void NuitrackManager::StartNuitrack() {
+  if (!IsNuitrackLibrariesInitialized()) return;
+  if (!asyncInit) {
+    NuitrackInit();
+  } else if (!_threadRunning.load()) {
+    StartWorker();
+  }
+}
+
+void NuitrackManager::StopNuitrack() {
+  if (!IsNuitrackLibrariesInitialized()) return;
+  StopWorker();
+  ChangeModulsState(false, false, false, false, false, false);
+  CloseUserGen();
+}
+
+void NuitrackManager::CloseUserGen() {
+  try {
+    if (depthSensor_) depthSensor_->OnUpdateEvent.Unsubscribe(this, &NuitrackManager::HandleDepth);
+    if (colorSensor_) colorSensor_->OnUpdateEvent.Unsubscribe(this, &NuitrackManager::HandleColor);
+    if (userTracker_) userTracker_->OnUpdateEvent.Unsubscribe(this, &NuitrackManager::HandleUser);
+    if (skeletonTracker_)
+      skeletonTracker_->OnSkeletonUpdateEvent.Unsubscribe(this, &NuitrackManager::HandleSkeleton);
+    if (gestureRecognizer_)
+      gestureRecognizer_->OnNewGesturesEvent.Unsubscribe(this, &NuitrackManager::HandleGestures);
+    if (handTracker_) handTracker_->OnUpdateEvent.Unsubscribe(this, &NuitrackManager::HandleHands);
+    Drop(depthFrame_);
+    Drop(colorFrame_);
+    Drop(userFrame_);
+    Drop(skeletonData_);
+    Drop(handTrackerData_);
+    depthSensor_.reset();
+    colorSensor_.reset();
+    userTracker_.reset();
+    skeletonTracker_.reset();
+    gestureRecognizer_.reset();
+    handTracker_.reset();
+    Nuitrack::Release();
+    Debug::Log("CloseUserGen");
+    nuitrackInitialized.store(false);
+  } catch (const std::exception& e) {
+    Debug::LogError(e.what());
+  }
+}
+
+void NuitrackManager::EnableNuitrackAI(bool use) {
+  StopNuitrack();
+  useNuitrackAi = use;
+  StartNuitrack();
+}
+
+// --- pause and resume --------------------------------------------------------------------
+
+void NuitrackManager::OnApplicationPause(bool paused) {
+  if (paused) {
+    StopNuitrack();
+    pauseState_ = true;
+  } else {
+    StartCoroutine(RestartAfterPause());
+  }
+}
+
+Routine NuitrackManager::RestartAfterPause() {
+  co_await NextFrame();
+  if (pauseState_) {
+    StartNuitrack();
+    pauseState_ = false;
+    co_await NextFrame();
+  }
+  co_await NextFrame();
+}
+
+// --- the worker-thread start ---------------------------------------------------------------
+
+// The flag is set for the worker before it exists, so that a second start sees it at once
+// and a stop that comes before the worker's first step is not undone by it.
+void NuitrackManager::StartWorker() {
+  if (_thread.joinable()) _thread.join();  // a worker that has finished
+  _threadRunning.store(true);
+  _thread = std::thread([this] { WorkerLoop(); });
+}
+
+// Load and start until a start succeeds (it clears the flag) or the main thread clears it.
+void NuitrackManager::WorkerLoop() {
+  do {
+    initState.store(NuitrackLoader::InitNuitrackLibraries());
+    NuitrackInit();
+  } while (_threadRunning.load());
+}
+
+void NuitrackManager::StopWorker() {
+  _threadRunning.store(false);
+  if (_thread.joinable()) _thread.join();
+}
+
+void NuitrackManager::OnDisable() {
+  if (_threadRunning.load() || _thread.joinable()) StopWorker();
+}
+
+void NuitrackManager::OnDestroy() {
+  StopWorker();
+  CloseUserGen();
+  if (instance_.held() == this) instance_.Set(nullptr);
+}

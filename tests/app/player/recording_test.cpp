@@ -1,0 +1,137 @@
+#include "app/player/recording.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/sensor/body_model.h"
+
+namespace {
+
+Recording Sample() {
+  Recording r;
+  nuitrack::BodyModel m;
+  for (int f = 0; f < 3; ++f) {
+    SensorFrameRecord s;
+    s.frame = f;
+    s.time = f / 30.0;
+    nuitrack::SimUser u;
+    u.id = 1 + f;
+    u.occluded = f == 1;
+    m.Pose(m.Standing({0.1f * f, -0.85f, 2.5f}), u.joints);
+    s.users.push_back(u);
+    r.sensor.push_back(s);
+  }
+  EngineFrameRecord e;
+  e.frameCount = 4;
+  e.time = 4 / 60.0;
+  e.headPosition = {0.1f, 1.6f, -0.2f};
+  e.headRotation = Quat::Euler(3, 40, 1);
+  e.presses = {"Button", "TutorialNextButton"};
+  e.quit = true;
+  r.frames.push_back(e);
+  return r;
+}
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST(Recording, RoundTripIsBitExact) {
+  Recording r = Sample();
+  std::string bytes = SerializeRecording(r);
+  Recording back = ParseRecording(bytes, "r.bin");
+  ASSERT_EQ(back.sensor.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(back.sensor[i].frame, r.sensor[i].frame);
+    EXPECT_EQ(back.sensor[i].time, r.sensor[i].time);
+    ASSERT_EQ(back.sensor[i].users.size(), 1u);
+    EXPECT_EQ(back.sensor[i].users[0].id, r.sensor[i].users[0].id);
+    EXPECT_EQ(back.sensor[i].users[0].occluded, r.sensor[i].users[0].occluded);
+    for (int j = 0; j < nuitrack::kJointCount; ++j) {
+      const auto &a = r.sensor[i].users[0].joints[j], &b = back.sensor[i].users[0].joints[j];
+      for (int k = 0; k < 3; ++k) EXPECT_TRUE(SameBits(a.position[k], b.position[k]));
+      for (int k = 0; k < 4; ++k) EXPECT_TRUE(SameBits(a.orientation[k], b.orientation[k]));
+      EXPECT_TRUE(SameBits(a.confidence, b.confidence));
+    }
+  }
+  ASSERT_EQ(back.frames.size(), 1u);
+  EXPECT_EQ(back.frames[0].presses, r.frames[0].presses);
+  EXPECT_TRUE(back.frames[0].quit);
+  EXPECT_EQ(back.frames[0].headRotation, r.frames[0].headRotation);
+  EXPECT_EQ(SerializeRecording(back), bytes);
+}
+
+TEST(Recording, TheWriterWritesWhatTheReaderReads) {
+  auto path = (std::filesystem::temp_directory_path() / "vrf_rec_test.bin").string();
+  Recording r = Sample();
+  {
+    RecordingWriter w(path, 30);
+    for (auto& s : r.sensor) w.Write(s);
+    for (auto& f : r.frames) w.Write(f);
+    w.Close();
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  EXPECT_EQ(ss.str(), SerializeRecording(r));
+  std::filesystem::remove(path);
+  EXPECT_THROW(RecordingWriter("/nonexistent/dir/r.bin", 30), RecordingError);
+}
+
+std::string Refusal(const std::string& bytes) {
+  try {
+    ParseRecording(bytes, "r.bin");
+  } catch (const RecordingError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(Recording, MalformedFilesAreRefusedSayingWhatAndWhere) {
+  const std::string good = SerializeRecording(Sample());
+  auto with = [&](size_t at, char c) {
+    std::string b = good;
+    b[at] = c;
+    return b;
+  };
+  std::string newer = good;
+  newer[8] = 2;
+  std::string trailing = good + "x";
+  const size_t firstRecord = 20;  // header: magic, version, rate
+  struct Case {
+    std::string bytes;
+    std::string message;
+  } cases[] = {
+      {"", "r.bin: not a vrfootball recording (bad magic) at byte 0"},
+      {with(0, 'X'), "r.bin: not a vrfootball recording (bad magic) at byte 0"},
+      {newer, "r.bin: version 2 is newer than this program reads (1) at byte 8"},
+      {good.substr(0, 15), "r.bin: cut short: 8 bytes needed, 3 left at byte 12"},
+      {good.substr(0, firstRecord), "r.bin: cut short: no end record at byte 20 in record 1"},
+      {good.substr(0, good.size() - 3), "cut short: 8 bytes needed, 5 left at byte"},
+      {good.substr(0, 300), "cut short:"},
+      {with(firstRecord, 'Q'), "r.bin: unknown record type 81 at byte 20 in record 1"},
+      {with(good.size() / 2, static_cast<char>(good[good.size() / 2] ^ 0x01)), "checksum mismatch"},
+      {trailing, "bytes after the end record"},
+  };
+  for (const Case& c : cases) {
+    std::string got = Refusal(c.bytes);
+    EXPECT_NE(got.find(c.message), std::string::npos) << "got: " << got << "\nwant: " << c.message;
+  }
+  EXPECT_THROW(ReadRecording("/nonexistent/r.bin"), RecordingError);
+}
+
+TEST(Recording, ReplaySourceGivesEachFramesUsers) {
+  Recording r = Sample();
+  ReplaySource src(r);
+  std::vector<nuitrack::SimUser> out;
+  src.UsersAt(1 / 30.0, out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].id, 2);
+  out.clear();
+  src.UsersAt(7 / 30.0, out);
+  EXPECT_TRUE(out.empty());
+}
+
+}  // namespace

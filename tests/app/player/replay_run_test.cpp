@@ -1,0 +1,120 @@
+// Recording and replay: in the real main loop's pieces and in the real executable.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "app/player/player_module.h"
+#include "platform/engine/debug_log.h"
+#include "platform/sensor/nuitrack.h"
+#include "platform/vr/vr_runtime.h"
+#include "tests/support/run_binary.h"
+
+namespace {
+
+// Runs the player module in an engine for `seconds` at 60 frames per second and keeps every
+// skeleton frame's bytes and the head poses.
+struct PlayerRun {
+  std::vector<std::string> skeletons;
+  std::vector<Vector3> heads;
+};
+
+std::string Bytes(const nuitrack::SkeletonData& d) {
+  std::string b(reinterpret_cast<const char*>(&d.Timestamp), sizeof d.Timestamp);
+  for (const nuitrack::Skeleton& s : d.Skeletons)
+    b.append(reinterpret_cast<const char*>(&s), sizeof s);
+  return b;
+}
+
+PlayerRun RunPlayer(const std::string& player, const std::string& record, double seconds) {
+  GameLog::Get().SetMuted(true);
+  PlayerRun out;
+  Engine engine;
+  engine.RegisterScene("empty", [] {});
+  Options o;
+  o.player = player;
+  o.recordPath = record;
+  PlayerModule m;
+  m.Setup(engine, o);
+  engine.LoadSceneNow("empty");
+  nuitrack::Nuitrack::Init();
+  auto tracker = nuitrack::SkeletonTracker::Create();
+  nuitrack::Nuitrack::Run();
+  int tag = 0;
+  tracker->OnSkeletonUpdateEvent.Subscribe(
+      &tag, [&](const nuitrack::SkeletonData& d) { out.skeletons.push_back(Bytes(d)); });
+  while (engine.time().unscaledTime < seconds - 1e-9) {
+    m.BeforeFrame(engine);
+    engine.Frame(1.0 / 60);
+    nuitrack::Nuitrack::Update();  // as the sensor manager pumps it, after the input stage
+    out.heads.push_back(VrRuntime::HeadPosition());
+  }
+  m.Finish(engine);
+  m.Shutdown(engine);
+  nuitrack::Nuitrack::Release();
+  nuitrack::Nuitrack::SetRuntime(nullptr);
+  GameLog::Get().SetMuted(false);
+  return out;
+}
+
+TEST(Replay, ARecordingPlaysBackBitExactly) {
+  std::string d = ScratchDir("replay_unit");
+  PlayerRun recorded = RunPlayer("script:tests/fixtures/player_demo.txt", d + "/r.bin", 20);
+  PlayerRun replayed = RunPlayer("replay:" + d + "/r.bin", "", 20);
+  ASSERT_GT(recorded.skeletons.size(), 500u);
+  ASSERT_EQ(replayed.skeletons.size(), recorded.skeletons.size());
+  for (size_t i = 0; i < recorded.skeletons.size(); ++i)
+    ASSERT_EQ(replayed.skeletons[i], recorded.skeletons[i]) << "skeleton frame " << i;
+  EXPECT_EQ(replayed.heads, recorded.heads);
+  // The player did leave the view for a while: some frames have nobody.
+  size_t empty = 0;
+  for (auto& s : recorded.skeletons) empty += s.size() == sizeof(uint64_t);
+  EXPECT_GT(empty, 20u);
+}
+
+TEST(Replay, SameRunSameSeedGivesTheSameLogAndSceneDump) {
+  std::string d = ScratchDir("replay_run");
+  // Each run starts from fresh preferences, as a first launch does.
+  std::string common = " --headless --seconds 20 --seed 7";
+  RunResult a = RunVrfootball("--player script:tests/fixtures/player_demo.txt --record " + d +
+                              "/r.bin --log " + d + "/a.log --dump-scene " + d +
+                              "/a.json --prefs " + d + "/pa.json" + common);
+  ASSERT_EQ(a.status, 0) << a.output;
+  RunResult b =
+      RunVrfootball("--player replay:" + d + "/r.bin --log " + d + "/b.log --dump-scene " + d +
+                    "/b.json --prefs " + d + "/pb.json" + common);
+  ASSERT_EQ(b.status, 0) << b.output;
+  std::string logA = ReadFile(d + "/a.log"), logB = ReadFile(d + "/b.log");
+  // The script got through the launch: the sensor ran.
+  ASSERT_NE(logA.find("Run OK"), std::string::npos) << logA;
+  EXPECT_EQ(logA, logB);
+  std::string dumpA = ReadFile(d + "/a.json"), dumpB = ReadFile(d + "/b.json");
+  ASSERT_FALSE(dumpA.empty());
+  EXPECT_EQ(dumpA, dumpB);
+}
+
+TEST(Replay, BadScriptsAndRecordingsStopTheRunBeforeItStarts) {
+  std::string d = ScratchDir("replay_bad");
+  std::string f = d + "/bad.txt";
+  if (FILE* out = std::fopen(f.c_str(), "w")) {
+    std::fputs("0 stand\n1 kick sideways\n", out);
+    std::fclose(out);
+  }
+  RunResult r = RunVrfootball("--headless --seconds 1 --log " + d + "/l.txt --player script:" + f);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.output.find(f + ":2: 'kick' needs left or right, not 'sideways'"), std::string::npos)
+      << r.output;
+  EXPECT_EQ(ReadFile(d + "/l.txt").find("scene loaded"), std::string::npos);  // nothing ran
+  std::string rec = d + "/cut.bin";
+  if (FILE* out = std::fopen(rec.c_str(), "wb")) {
+    std::fputs("VRFREC\r\n\x01", out);
+    std::fclose(out);
+  }
+  r = RunVrfootball("--headless --seconds 1 --player replay:" + rec);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.output.find(rec + ": cut short"), std::string::npos) << r.output;
+  r = RunVrfootball("--headless --seconds 1 --library-load fail:0");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.output.find("fail:0"), std::string::npos) << r.output;
+}
+
+}  // namespace

@@ -1,0 +1,339 @@
+// Trigger and collision calls on the real Bullet world: who meets whom, the order of enter,
+// stay and exit, exits on disabling and destruction, impulses, kinematic pushes, and calls that
+// change the scene while contacts are being delivered.
+#include <algorithm>
+
+#include "tests/platform/physics/physics_fixture.h"
+
+namespace {
+
+enum class Kind {
+  StaticSolid,
+  StaticTrigger,
+  KinematicSolid,
+  KinematicTrigger,
+  DynamicSolid,
+  DynamicTrigger
+};
+
+const char* Name(Kind k) {
+  switch (k) {
+    case Kind::StaticSolid:
+      return "static solid";
+    case Kind::StaticTrigger:
+      return "static trigger";
+    case Kind::KinematicSolid:
+      return "kinematic solid";
+    case Kind::KinematicTrigger:
+      return "kinematic trigger";
+    case Kind::DynamicSolid:
+      return "dynamic solid";
+    case Kind::DynamicTrigger:
+      return "dynamic trigger";
+  }
+  return "";
+}
+
+class ContactTest : public PhysicsTest {
+ protected:
+  GameObject* Make(const std::string& name, Kind k, const Vector3& pos) {
+    GameObject* go = GameObject::Create(name);
+    go->transform()->SetPosition(pos);
+    auto* s = go->AddComponent<SphereCollider>();
+    s->SetRadius(0.5f);
+    s->SetIsTrigger(k == Kind::StaticTrigger || k == Kind::KinematicTrigger ||
+                    k == Kind::DynamicTrigger);
+    if (k != Kind::StaticSolid && k != Kind::StaticTrigger) {
+      auto* rb = go->AddComponent<Rigidbody>();
+      rb->SetUseGravity(false);
+      rb->SetIsKinematic(k == Kind::KinematicSolid || k == Kind::KinematicTrigger);
+    }
+    Record(go);
+    return go;
+  }
+};
+
+TEST_F(ContactTest, WhoMeetsWhom) {
+  struct Case {
+    Kind a, b;
+    const char* expected;  // first call each side gets: "", "TriggerEnter" or "CollisionEnter"
+  };
+  const Case cases[] = {
+      {Kind::StaticSolid, Kind::StaticSolid, ""},
+      {Kind::StaticSolid, Kind::StaticTrigger, ""},
+      {Kind::StaticTrigger, Kind::StaticTrigger, ""},
+      {Kind::KinematicSolid, Kind::StaticSolid, ""},
+      {Kind::KinematicSolid, Kind::KinematicSolid, ""},
+      {Kind::KinematicSolid, Kind::StaticTrigger, "TriggerEnter"},
+      {Kind::KinematicTrigger, Kind::StaticSolid, "TriggerEnter"},
+      {Kind::KinematicTrigger, Kind::KinematicSolid, "TriggerEnter"},
+      {Kind::KinematicTrigger, Kind::KinematicTrigger, "TriggerEnter"},
+      {Kind::DynamicSolid, Kind::StaticSolid, "CollisionEnter"},
+      {Kind::DynamicSolid, Kind::KinematicSolid, "CollisionEnter"},
+      {Kind::DynamicSolid, Kind::DynamicSolid, "CollisionEnter"},
+      {Kind::DynamicSolid, Kind::StaticTrigger, "TriggerEnter"},
+      {Kind::DynamicTrigger, Kind::StaticSolid, "TriggerEnter"},
+      {Kind::DynamicTrigger, Kind::DynamicSolid, "TriggerEnter"},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(std::string(Name(c.a)) + " with " + Name(c.b));
+    const std::string a = "a" + std::to_string(i), b = "b" + std::to_string(i);
+    const float x = 10.f * static_cast<float>(i);
+    Make(a, c.a, {x, 5, 0});
+    Make(b, c.b, {x + 0.6f, 5, 0});  // overlapping by 0.4
+    Step(2);
+    auto la = LogOf(a), lb = LogOf(b);
+    if (*c.expected == 0) {
+      EXPECT_TRUE(la.empty()) << la.front();
+      EXPECT_TRUE(lb.empty()) << lb.front();
+    } else {
+      ASSERT_FALSE(la.empty());
+      ASSERT_FALSE(lb.empty());
+      EXPECT_EQ(la.front(), a + " " + c.expected + " " + b);
+      EXPECT_EQ(lb.front(), b + " " + c.expected + " " + a);
+    }
+  }
+}
+
+TEST_F(ContactTest, KinematicBodyThroughATriggerGivesEnterStaysExitInOrder) {
+  GameObject* zone = Box("Zone", {0, 5, 0}, {1, 1, 1}, /*trigger=*/true);
+  Record(zone);
+  GameObject* mover = Make("Mover", Kind::KinematicSolid, {-3, 5, 0});
+  auto* rb = mover->GetComponent<Rigidbody>();
+  for (int i = 1; i <= 24; ++i) {
+    rb->MovePosition({-3.f + 0.25f * static_cast<float>(i), 5, 0});
+    Step();
+  }
+  EXPECT_NEAR(mover->transform()->position().x, 3.f, 1e-5f) << "physics moves reach the transform";
+  for (const std::string& who : {std::string("Zone"), std::string("Mover")}) {
+    SCOPED_TRACE(who);
+    const std::string other = who == "Zone" ? "Mover" : "Zone";
+    auto l = LogOf(who);
+    ASSERT_GE(l.size(), 3u);
+    EXPECT_EQ(l.front(), who + " TriggerEnter " + other);
+    EXPECT_EQ(l.back(), who + " TriggerExit " + other);
+    // Overlapping from x = -1 to 1 (0.25 per step): enter, then stays, then the exit.
+    EXPECT_GE(l.size() - 2, 5u);
+    for (size_t k = 1; k + 1 < l.size(); ++k) EXPECT_EQ(l[k], who + " TriggerStay " + other);
+  }
+  // Back inside, then deactivated: the exit comes at once, from the deactivation.
+  rb->MovePosition({0, 5, 0});
+  Step(2);
+  ASSERT_EQ(LogOf("Zone").back(), "Zone TriggerStay Mover");
+  log.clear();
+  mover->SetActive(false);
+  EXPECT_EQ(log, std::vector<std::string>{"Zone TriggerExit Mover"});
+  Step(3);
+  EXPECT_EQ(log.size(), 1u) << "nothing more while inactive";
+  mover->SetActive(true);
+  Step();
+  EXPECT_EQ(LogOf("Zone").back(), "Zone TriggerEnter Mover");
+}
+
+TEST_F(ContactTest, DisablingOrDestroyingEndsContactsWithAnExit) {
+  GameObject* zone = Box("Zone", {0, 5, 0}, {4, 1, 1}, true);
+  Record(zone);
+  GameObject* a = Make("A", Kind::KinematicSolid, {-1, 5, 0});
+  GameObject* b = Make("B", Kind::KinematicSolid, {1, 5, 0});
+  Step(2);
+  log.clear();
+  a->GetComponent<Collider>()->SetEnabled(false);  // both sides hear of it at once
+  EXPECT_EQ(log, (std::vector<std::string>{"Zone TriggerExit A", "A TriggerExit Zone"}));
+  log.clear();
+  Destroy(b);  // at the end of the next frame
+  Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"Zone TriggerStay B", "B TriggerStay Zone",
+                                           "Zone TriggerExit B"}));
+  log.clear();
+  Step(2);
+  EXPECT_TRUE(log.empty());
+  a->GetComponent<Collider>()->SetEnabled(true);
+  Step();
+  EXPECT_EQ(LogOf("Zone"), std::vector<std::string>{"Zone TriggerEnter A"});
+}
+
+TEST_F(ContactTest, SolidContactImpulseGrowsWithClosingSpeed) {
+  GameObject* ground = Ground();
+  auto* groundLog = Record(ground);
+  const float speeds[] = {1.f, 2.f, 4.f, 8.f};
+  float previous = 0.f;
+  for (size_t i = 0; i < std::size(speeds); ++i) {
+    SCOPED_TRACE("speed " + std::to_string(speeds[i]));
+    GameObject* ball =
+        Ball("Ball" + std::to_string(i), {10.f * static_cast<float>(i), 0.7f, 0}, 0.5f, 2.f);
+    auto* rb = ball->GetComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->SetVelocity({0, -speeds[i], 0});
+    auto* rec = Record(ball);
+    for (int k = 0; k < 40 && rec->enters.empty(); ++k) Step();
+    ASSERT_EQ(rec->enters.size(), 1u);
+    const Collision& c = rec->enters[0];
+    EXPECT_EQ(c.gameObject, ground);
+    EXPECT_EQ(c.collider, ground->GetComponent<Collider>());
+    EXPECT_EQ(c.rigidbody, nullptr);
+    EXPECT_GT(c.normal.y, 0.99f) << "pushes the ball up";
+    EXPECT_NEAR(c.relativeVelocity.y, speeds[i], 1e-3f);
+    // No bounce: the ground takes the ball's momentum, m * v.
+    EXPECT_GT(c.impulse.y, previous);
+    EXPECT_NEAR(c.impulse.y, 2.f * speeds[i], 0.25f * 2.f * speeds[i]);
+    previous = c.impulse.y;
+    // The ground hears of the same contact from its side.
+    ASSERT_FALSE(groundLog->enters.empty());
+    const Collision& g = groundLog->enters.back();
+    EXPECT_EQ(g.gameObject, ball);
+    EXPECT_EQ(g.rigidbody, rb);
+    EXPECT_FLOAT_EQ(g.impulse.y, -c.impulse.y);
+  }
+}
+
+TEST_F(ContactTest, KinematicBodyMovedIntoARestingBallSetsItRolling) {
+  Ground();
+  GameObject* ball = Ball("Ball", {0, 0.5f, 0}, 0.5f, 0.45f);
+  auto* ballRb = ball->GetComponent<Rigidbody>();
+  Record(ball);
+  Step(300);
+  EXPECT_TRUE(ballRb->IsSleeping()) << "the ball has come to rest";
+  GameObject* pusher = Box("Pusher", {-2, 0.5f, 0}, {0.5f, 0.5f, 2});
+  auto* p = pusher->AddComponent<Rigidbody>();
+  p->SetIsKinematic(true);
+  float fastest = 0.f;
+  for (int i = 1; i <= 60; ++i) {
+    p->MovePosition({-2.f + 0.03f * static_cast<float>(i), 0.5f, 0});  // 3 m/s
+    Step();
+    fastest = std::max(fastest, ballRb->velocity().x);
+  }
+  EXPECT_GT(fastest, 2.f) << "pushed along at about the pusher's speed";
+  EXPECT_GT(ball->transform()->position().x, 0.3f);
+  EXPECT_FALSE(ballRb->IsSleeping());
+  auto l = LogOf("Ball");
+  EXPECT_NE(std::find(l.begin(), l.end(), "Ball CollisionEnter Pusher"), l.end());
+  // The pusher was moved, not teleported: it ends where the last move put it.
+  EXPECT_NEAR(pusher->transform()->position().x, -0.2f, 1e-4f);
+}
+
+TEST_F(ContactTest, ChildColliderContactsReachTheBodysObjectToo) {
+  Ground();
+  GameObject* car = GameObject::Create("Car");
+  car->transform()->SetPosition({0, 1, 0});
+  GameObject* bumper = GameObject::Create("Bumper", car->transform());
+  bumper->transform()->SetLocalPosition({0, -0.5f, 0});
+  bumper->AddComponent<BoxCollider>()->SetSize({1, 0.2f, 1});
+  car->AddComponent<Rigidbody>();
+  Record(car);
+  Record(bumper);
+  GameObject* probe = Box("Probe", {0, 0, 0}, {100, 0.02f, 100}, true);  // a floor-level trigger
+  auto* probeLog = Record(probe);
+  (void)probeLog;
+  Step(100);
+  auto lc = LogOf("Car"), lb = LogOf("Bumper");
+  ASSERT_FALSE(lc.empty());
+  ASSERT_FALSE(lb.empty());
+  EXPECT_NE(std::find(lc.begin(), lc.end(), "Car CollisionEnter Ground"), lc.end());
+  EXPECT_NE(std::find(lb.begin(), lb.end(), "Bumper CollisionEnter Ground"), lb.end());
+  EXPECT_NE(std::find(lc.begin(), lc.end(), "Car TriggerEnter Probe"), lc.end());
+  auto lp = LogOf("Probe");
+  ASSERT_FALSE(lp.empty());
+  EXPECT_EQ(lp.front(), "Probe TriggerEnter Bumper");
+}
+
+TEST_F(ContactTest, APartTriggerNeverMeetsItsOwnBody) {
+  GameObject* body = Ball("Body", {0, 5, 0});
+  body->GetComponent<Rigidbody>()->SetUseGravity(false);
+  GameObject* sensor = GameObject::Create("Sensor", body->transform());
+  auto* s = sensor->AddComponent<SphereCollider>();
+  s->SetRadius(2.f);
+  s->SetIsTrigger(true);
+  Record(body);
+  Record(sensor);
+  GameObject* other = Make("Other", Kind::StaticSolid, {1.5f, 5, 0});  // inside the sensor only
+  (void)other;
+  Step(3);
+  auto l = LogOf("Sensor");
+  ASSERT_FALSE(l.empty());
+  EXPECT_EQ(l.front(), "Sensor TriggerEnter Other");
+  for (const auto& e : log) EXPECT_EQ(e.find("Sensor TriggerEnter Body"), std::string::npos) << e;
+  // The trigger rides on the body.
+  body->GetComponent<Rigidbody>()->SetVelocity({0, 0, 50});
+  Step(20);
+  EXPECT_EQ(LogOf("Sensor").back(), "Sensor TriggerExit Other");
+}
+
+TEST_F(ContactTest, ABehaviourAddedDuringAContactHearsFromTheNextStep) {
+  Ground();
+  GameObject* ball = Ball("Ball", {0, 0.5f, 0});
+  Step(5);
+  EXPECT_TRUE(log.empty());
+  Record(ball);
+  Step();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.front(), "Ball CollisionEnter Ground");
+}
+
+// Calls made while contacts are delivered may change the scene; each row is what the zone's
+// first trigger entry does, with three bodies entering in the same step.
+TEST_F(ContactTest, ContactCallsMayChangeTheScene) {
+  struct Case {
+    const char* name;
+    std::function<void(ContactTest&, GameObject* zone, GameObject* b)> action;
+    std::vector<std::string> zoneLog;  // the zone's calls over two steps
+  };
+  const std::vector<Case> cases = {
+      {"destroy another body now",
+       [](ContactTest&, GameObject*, GameObject* b) { DestroyImmediate(b); },
+       {"Zone TriggerEnter A", "Zone TriggerEnter C", "Zone TriggerStay A", "Zone TriggerStay C"}},
+      {"deactivate another body",
+       [](ContactTest&, GameObject*, GameObject* b) { b->SetActive(false); },
+       {"Zone TriggerEnter A", "Zone TriggerEnter C", "Zone TriggerStay A", "Zone TriggerStay C"}},
+      {"disable the zone's own collider",
+       [](ContactTest&, GameObject* zone, GameObject*) {
+         zone->GetComponent<Collider>()->SetEnabled(false);
+       },
+       {"Zone TriggerEnter A", "Zone TriggerExit A"}},
+      {"destroy the zone now",
+       [](ContactTest&, GameObject* zone, GameObject*) { DestroyImmediate(zone); },
+       {"Zone TriggerEnter A"}},
+      {"move another body away",
+       [](ContactTest&, GameObject*, GameObject* b) {
+         b->transform()->SetPosition({0, 50, 0});
+       },
+       {"Zone TriggerEnter A", "Zone TriggerEnter B", "Zone TriggerEnter C", "Zone TriggerStay A",
+        "Zone TriggerExit B", "Zone TriggerStay C"}},
+      {"destroy every entering body at the end of the frame",
+       [](ContactTest&, GameObject*, GameObject*) {},
+       {"Zone TriggerEnter A", "Zone TriggerEnter B", "Zone TriggerEnter C", "Zone TriggerExit A",
+        "Zone TriggerExit B", "Zone TriggerExit C"}},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    log.clear();
+    GameObject* zone = Box("Zone", {100.f * static_cast<float>(i), 5, 0}, {6, 1, 1}, true);
+    auto* rec = Record(zone);
+    GameObject* bodies[3];
+    for (int k = 0; k < 3; ++k) {
+      bodies[k] = Make(std::string(1, static_cast<char>('A' + k)), Kind::KinematicSolid,
+                       {100.f * static_cast<float>(i) - 2.f + 2.f * static_cast<float>(k), 5, 0});
+    }
+    GameObject* b = bodies[1];
+    bool last = i + 1 == cases.size();
+    bool done = false;
+    rec->onTriggerEnter = [&, zone, b, last](Collider* other) {
+      if (last) {
+        Destroy(other->gameObject());
+        return;
+      }
+      if (done) return;
+      done = true;
+      c.action(*this, zone, b);
+    };
+    Step(2);
+    EXPECT_EQ(LogOf("Zone"), c.zoneLog);
+    // Clean up what is left of this row.
+    for (GameObject* go : engine.objects())
+      if (go) Destroy(go);
+    Step();
+  }
+}
+
+}  // namespace

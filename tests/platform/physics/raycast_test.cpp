@@ -1,0 +1,154 @@
+// Ray casts and layers on the real Bullet world.
+#include "platform/physics/layer_mask.h"
+#include "tests/platform/physics/physics_fixture.h"
+
+namespace {
+
+TEST(LayerMaskTest, BuiltInLayersHaveTheirNames) {
+  struct Case {
+    const char* name;
+    int layer;
+  };
+  for (const Case& c :
+       {Case{"Default", 0}, Case{"TransparentFX", 1}, Case{"Ignore Raycast", 2}, Case{"Water", 4},
+        Case{"UI", 5}, Case{"empty", 6}, Case{"nothing", -1}, Case{"", -1}}) {
+    EXPECT_EQ(LayerMask::NameToLayer(c.name), c.layer) << c.name;
+    if (c.layer >= 0) {
+      EXPECT_EQ(LayerMask::LayerToName(c.layer), c.name);
+    }
+  }
+  EXPECT_EQ(LayerMask::GetMask({"UI", "empty", "nothing"}), (1 << 5) | (1 << 6));
+  EXPECT_EQ(LayerMask::LayerToName(40), "");
+  EXPECT_THROW(LayerMask::SetLayerName(5, "Buttons"), std::invalid_argument);
+  EXPECT_THROW(LayerMask::SetLayerName(32, "x"), std::invalid_argument);
+  LayerMask::SetLayerName(9, "Ball");
+  EXPECT_EQ(LayerMask::NameToLayer("Ball"), 9);
+  LayerMask::SetLayerName(9, "");
+  EXPECT_EQ(LayerMask::NameToLayer("Ball"), -1);
+  LayerMask m = LayerMask::GetMask({"Default", "UI"});
+  EXPECT_TRUE(m.Contains(5));
+  EXPECT_FALSE(m.Contains(6));
+  EXPECT_FALSE(m.Contains(-1));
+}
+
+class RaycastTest : public PhysicsTest {
+ protected:
+  RaycastTest() {
+    // Along +z from the origin: a "Ignore Raycast" box at 2, a UI trigger at 3, a wall at 5
+    // and a sphere on "Water" at 10.
+    Put(Box("Ignored", {0, 0, 2}, {1, 1, 0.2f}), 2);
+    Put(Box("Button", {0, 0, 3}, {1, 1, 0.2f}, /*trigger=*/true), 5);
+    Put(Box("Wall", {0, 0, 5}, {1, 1, 0.2f}), 0);
+    GameObject* ball = Ball("Ball", {0, 0, 10}, 0.5f);
+    ball->GetComponent<Rigidbody>()->SetIsKinematic(true);
+    Put(ball, 4);
+  }
+  static void Put(GameObject* go, int layer) { go->layer = layer; }
+};
+
+TEST_F(RaycastTest, ClosestHitWithinLengthAndMask) {
+  struct Case {
+    float maxDistance;
+    int mask;
+    const char* hit;  // null: no hit
+    float distance;
+  };
+  const int all = Physics::kAllLayers;
+  const Case cases[] = {
+      {Physics::kInfinity, all, "Ignored", 1.9f},
+      {Physics::kInfinity, Physics::kDefaultRaycastLayers, "Button", 2.9f},  // triggers are hit
+      {Physics::kInfinity, LayerMask::GetMask({"Default"}), "Wall", 4.9f},
+      {4.8f, LayerMask::GetMask({"Default"}), nullptr, 0},
+      {5.f, LayerMask::GetMask({"Default"}), "Wall", 4.9f},
+      {Physics::kInfinity, LayerMask::GetMask({"Water"}), "Ball", 9.5f},
+      {Physics::kInfinity, LayerMask::GetMask({"empty"}), nullptr, 0},
+      {1.f, all, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.hit ? c.hit : "nothing") + " within " +
+                 std::to_string(c.maxDistance));
+    RaycastHit hit;
+    bool got = Physics::Raycast({0, 0, 0}, {0, 0, 2}, hit, c.maxDistance, c.mask);
+    ASSERT_EQ(got, c.hit != nullptr);
+    EXPECT_EQ(Physics::Raycast({0, 0, 0}, {0, 0, 1}, c.maxDistance, c.mask), got);
+    if (!got) continue;
+    EXPECT_EQ(hit.gameObject->name, c.hit);
+    EXPECT_EQ(hit.collider, hit.gameObject->GetComponent<Collider>());
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+    EXPECT_NEAR(hit.point.z, c.distance, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1.f, 1e-3f);
+  }
+}
+
+TEST_F(RaycastTest, LayerChangesTakeEffectAtOnce) {
+  RaycastHit hit;
+  const int mask = LayerMask::GetMask({"Default", "UI"});
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 50, mask));
+  EXPECT_EQ(hit.gameObject->name, "Button");
+  GameObject* button = hit.gameObject;
+  button->layer = 6;  // a cooled-down button: not pressable
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 50, mask));
+  EXPECT_EQ(hit.gameObject->name, "Wall");
+  button->layer = 5;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 50, mask));
+  EXPECT_EQ(hit.gameObject, button);
+}
+
+TEST_F(RaycastTest, NewMovedAndDisabledCollidersAreSeenAtOnce) {
+  const int mask = LayerMask::GetMask({"Default"});
+  RaycastHit hit;
+  GameObject* near = Box("Near", {0, 0, 4}, {1, 1, 0.2f});
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 50, mask));
+  EXPECT_EQ(hit.gameObject, near);
+  near->transform()->SetPosition({0, 0, 1});
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 50, mask));
+  EXPECT_NEAR(hit.distance, 0.9f, 1e-3f);
+  near->GetComponent<Collider>()->SetEnabled(false);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 50, mask));
+  EXPECT_EQ(hit.gameObject->name, "Wall");
+  near->SetActive(true);
+  near->GetComponent<Collider>()->SetEnabled(true);
+  GameObject* wall = hit.gameObject;
+  wall->SetActive(false);
+  near->SetActive(false);
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 50, mask));
+}
+
+TEST_F(RaycastTest, ARayStartingInsideAColliderPassesIt) {
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 10}, {0, 0, -1}, hit, 50, Physics::kAllLayers));
+  EXPECT_EQ(hit.gameObject->name, "Wall") << "the ball the ray starts in is not hit";
+  EXPECT_NEAR(hit.distance, 4.9f, 1e-3f);
+}
+
+TEST_F(RaycastTest, CompoundChildrenReportTheirOwnColliderAndLayer) {
+  GameObject* body = GameObject::Create("Body");
+  body->transform()->SetPosition({5, 0, 0});
+  GameObject* front = GameObject::Create("Front", body->transform());
+  front->transform()->SetLocalPosition({0, 0, -1});
+  front->AddComponent<SphereCollider>()->SetRadius(0.25f);
+  front->layer = 5;
+  GameObject* back = GameObject::Create("Back", body->transform());
+  back->transform()->SetLocalPosition({0, 0, 1});
+  back->AddComponent<SphereCollider>()->SetRadius(0.25f);
+  auto* rb = body->AddComponent<Rigidbody>();
+  rb->SetIsKinematic(true);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({5, 0, -5}, {0, 0, 1}, hit, 50, Physics::kAllLayers));
+  EXPECT_EQ(hit.gameObject, front);
+  EXPECT_EQ(hit.rigidbody, rb);
+  EXPECT_EQ(hit.transform, body->transform());
+  EXPECT_NEAR(hit.distance, 3.75f, 1e-3f);
+  ASSERT_TRUE(Physics::Raycast({5, 0, -5}, {0, 0, 1}, hit, 50, LayerMask::GetMask({"Default"})));
+  EXPECT_EQ(hit.gameObject, back);
+  EXPECT_NEAR(hit.distance, 5.75f, 1e-3f);
+}
+
+TEST_F(RaycastTest, AZeroDirectionHitsNothing) {
+  RaycastHit hit;
+  hit.distance = -1;
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}, hit));
+  EXPECT_FLOAT_EQ(hit.distance, -1.f) << "hit untouched";
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+// The scene renderer, headless on Mesa: pixels where things are drawn.
+#include <gtest/gtest.h>
+
+#include "platform/render/light.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/skinned_mesh_renderer.h"
+#include "platform/render/texture2d.h"
+#include "tests/platform/render/gl_fixture.h"
+
+namespace {
+class RendererTest : public GlFixture {
+ protected:
+  MeshRenderer* Shape(const char* name, PrimitiveType p, Vector3 at, Color c) {
+    GameObject* go = GameObject::Create(name);
+    go->transform()->SetPosition(at);
+    auto* r = go->AddComponent<MeshRenderer>(p);
+    r->SetSharedMaterial(Material::Create(c));
+    return r;
+  }
+};
+
+TEST_F(RendererTest, RedBoxIsRedAtItsProjectedCentreAndBackgroundElsewhere) {
+  MakeCamera();
+  Shape("Box", PrimitiveType::Box, {0.f, 0.f, 5.f}, Colors::red);
+  auto px = Draw();
+  Color32 centre = AtWorld(px, {0.f, 0.f, 4.5f});
+  EXPECT_GT(centre.r, 100) << "lit red face";
+  EXPECT_EQ(centre.g, 0);
+  EXPECT_EQ(centre.b, 0);
+  for (auto [x, y] :
+       {std::pair{2, 2}, {kWidth - 3, 2}, {2, kHeight - 3}, {kWidth - 3, kHeight - 3}})
+    EXPECT_TRUE(IsBackground(At(px, x, y))) << x << "," << y;
+}
+
+TEST_F(RendererTest, OffCentreShapesLandWhereTheCameraProjectsThem) {
+  MakeCamera();
+  struct Case {
+    PrimitiveType shape;
+    Vector3 at;
+  };
+  // Left, right, up and down of the view, each shape kind once.
+  const Case cases[] = {{PrimitiveType::Sphere, {-2.f, 0.f, 8.f}},
+                        {PrimitiveType::Capsule, {2.f, 0.f, 8.f}},
+                        {PrimitiveType::Cylinder, {0.f, 2.f, 8.f}},
+                        {PrimitiveType::Box, {0.f, -2.f, 8.f}}};
+  for (const Case& c : cases) {
+    MeshRenderer* r = Shape("S", c.shape, c.at, Colors::green);
+    r->sharedMaterial()->unlit = true;
+    auto px = Draw();
+    Color32 got = AtWorld(px, c.at);
+    EXPECT_EQ(got, (Color32{0, 255, 0, 255})) << static_cast<int>(c.shape);
+    Vector3 mirrored{-c.at.x, -c.at.y, c.at.z};
+    EXPECT_TRUE(IsBackground(AtWorld(px, mirrored))) << static_cast<int>(c.shape);
+    DestroyImmediate(r->gameObject());
+  }
+}
+
+TEST_F(RendererTest, DisabledRendererAndInactiveObjectDrawNothing) {
+  MakeCamera();
+  MeshRenderer* r = Shape("Box", PrimitiveType::Box, {0.f, 0.f, 5.f}, Colors::red);
+  r->SetEnabled(false);
+  EXPECT_TRUE(IsBackground(AtWorld(Draw(), {0.f, 0.f, 4.5f})));
+  r->SetEnabled(true);
+  r->gameObject()->SetActive(false);
+  EXPECT_TRUE(IsBackground(AtWorld(Draw(), {0.f, 0.f, 4.5f})));
+  r->gameObject()->SetActive(true);
+  EXPECT_FALSE(IsBackground(AtWorld(Draw(), {0.f, 0.f, 4.5f})));
+}
+
+TEST_F(RendererTest, TexturePixelsAppearWhereTheQuadShowsThem) {
+  MakeCamera();
+  // 2 x 2: bottom row red, green; top row blue, white.
+  auto tex = Texture2D::Create(2, 2);
+  const Color pixels[] = {Colors::red, Colors::green, Colors::blue, Colors::white};
+  tex->SetPixels(pixels);
+  tex->Apply();
+  MeshRenderer* q = Shape("Picture", PrimitiveType::Quad, {0.f, 0.f, 3.f}, Colors::white);
+  q->transform()->SetLocalScale({2.f, 2.f, 1.f});
+  q->sharedMaterial()->unlit = true;
+  q->sharedMaterial()->SetMainTexture(tex);
+  auto px = Draw();
+  EXPECT_EQ(AtWorld(px, {-0.5f, -0.5f, 3.f}), (Color32{255, 0, 0, 255})) << "lower left";
+  EXPECT_EQ(AtWorld(px, {0.5f, -0.5f, 3.f}), (Color32{0, 255, 0, 255})) << "lower right";
+  EXPECT_EQ(AtWorld(px, {-0.5f, 0.5f, 3.f}), (Color32{0, 0, 255, 255})) << "upper left";
+  EXPECT_EQ(AtWorld(px, {0.5f, 0.5f, 3.f}), (Color32{255, 255, 255, 255})) << "upper right";
+  EXPECT_TRUE(IsBackground(AtWorld(px, {1.5f, 0.f, 3.f})));
+}
+
+TEST_F(RendererTest, TextureChangesShowOnlyAfterApply) {
+  MakeCamera();
+  auto tex = Texture2D::Create(1, 1, TextureFormat::RGBAFloat);
+  tex->SetPixel(0, 0, Colors::red);
+  tex->Apply();
+  MeshRenderer* q = Shape("Picture", PrimitiveType::Quad, {0.f, 0.f, 3.f}, Colors::white);
+  q->sharedMaterial()->unlit = true;
+  q->sharedMaterial()->SetMainTexture(tex);
+  EXPECT_EQ(AtWorld(Draw(), {0.f, 0.f, 3.f}), (Color32{255, 0, 0, 255}));
+  const Color32 green[] = {{0, 255, 0, 255}};
+  tex->SetPixels32(green);
+  EXPECT_EQ(AtWorld(Draw(), {0.f, 0.f, 3.f}), (Color32{255, 0, 0, 255})) << "not applied yet";
+  tex->Apply();
+  EXPECT_EQ(AtWorld(Draw(), {0.f, 0.f, 3.f}), (Color32{0, 255, 0, 255}));
+}
+
+TEST_F(RendererTest, SharedMaterialChangeShowsOnEveryRendererUsingIt) {
+  MakeCamera();
+  auto grid = Material::Create(Colors::red);
+  grid->unlit = true;
+  MeshRenderer* a = Shape("A", PrimitiveType::Box, {-1.5f, 0.f, 6.f}, Colors::red);
+  MeshRenderer* b = Shape("B", PrimitiveType::Box, {1.5f, 0.f, 6.f}, Colors::red);
+  MeshRenderer* own = Shape("Own", PrimitiveType::Box, {0.f, 1.5f, 6.f}, Colors::red);
+  own->sharedMaterial()->unlit = true;
+  a->SetSharedMaterial(grid);
+  b->SetSharedMaterial(grid);
+  grid->SetColor(Colors::green);
+  auto px = Draw();
+  EXPECT_EQ(AtWorld(px, {-1.5f, 0.f, 5.5f}), (Color32{0, 255, 0, 255}));
+  EXPECT_EQ(AtWorld(px, {1.5f, 0.f, 5.5f}), (Color32{0, 255, 0, 255}));
+  EXPECT_EQ(AtWorld(px, {0.f, 1.5f, 5.5f}), (Color32{255, 0, 0, 255})) << "own material";
+  // An own copy taken from the shared material leaves the others alone.
+  b->material()->SetColor(Colors::white);
+  px = Draw();
+  EXPECT_EQ(AtWorld(px, {-1.5f, 0.f, 5.5f}), (Color32{0, 255, 0, 255}));
+  EXPECT_EQ(AtWorld(px, {1.5f, 0.f, 5.5f}), (Color32{255, 255, 255, 255}));
+}
+
+TEST_F(RendererTest, HalfTransparentMaterialBlendsWithTheBackground) {
+  MakeCamera();
+  MeshRenderer* r = Shape("Grid", PrimitiveType::Quad, {0.f, 0.f, 3.f}, {1.f, 0.f, 0.f, 0.5f});
+  r->sharedMaterial()->unlit = true;
+  Color32 c = AtWorld(Draw(), {0.f, 0.f, 3.f});
+  EXPECT_NEAR(c.r, 128, 2);
+  EXPECT_NEAR(c.b, 128, 2);
+  r->sharedMaterial()->SetColor({1.f, 0.f, 0.f, 0.f});
+  EXPECT_TRUE(IsBackground(AtWorld(Draw(), {0.f, 0.f, 3.f}))) << "alpha 0 is invisible";
+}
+
+TEST_F(RendererTest, SkinnedModelFollowsItsBonesAndSwitchesByEnabledFlag) {
+  MakeCamera();
+  GameObject* figure = GameObject::Create("Keeper");
+  GameObject* bone = GameObject::Create("Hand", figure->transform());
+  bone->transform()->SetPosition({-1.f, 0.f, 5.f});
+  auto* ik = figure->AddComponent<SkinnedMeshRenderer>();
+  ik->AddPart(bone->transform(), PrimitiveType::Sphere, Vec3::zero, Vector3(0.6f));
+  ik->sharedMaterial()->SetColor(Colors::red);
+  ik->sharedMaterial()->unlit = true;
+  auto* animated = figure->AddComponent<SkinnedMeshRenderer>();
+  animated->AddPart(bone->transform(), PrimitiveType::Box, {2.f, 0.f, 0.f}, Vector3(0.6f));
+  animated->sharedMaterial()->SetColor(Colors::green);
+  animated->sharedMaterial()->unlit = true;
+  animated->SetEnabled(false);
+  auto px = Draw();
+  EXPECT_EQ(AtWorld(px, {-1.f, 0.f, 5.f}), (Color32{255, 0, 0, 255}));
+  EXPECT_TRUE(IsBackground(AtWorld(px, {1.f, 0.f, 5.f})));
+  ik->SetEnabled(false);
+  animated->SetEnabled(true);
+  bone->transform()->SetPosition({-1.f, 1.f, 5.f});
+  px = Draw();
+  EXPECT_TRUE(IsBackground(AtWorld(px, {-1.f, 1.f, 5.f})));
+  EXPECT_EQ(AtWorld(px, {1.f, 1.f, 5.f}), (Color32{0, 255, 0, 255}));
+}
+
+TEST_F(RendererTest, DirectionalLightDimsFacesTurnedAway) {
+  MakeCamera();
+  MeshRenderer* r = Shape("Box", PrimitiveType::Box, {0.f, 0.f, 5.f}, Colors::white);
+  GameObject* sun = GameObject::Create("Sun");
+  Light* light = sun->AddComponent<Light>();
+  light->ambient = 0.2f;
+  sun->transform()->SetForward(Vec3::forward);  // shines onto the face the camera sees
+  uint8_t lit = AtWorld(Draw(), {0.f, 0.f, 4.5f}).r;
+  sun->transform()->SetForward(Vec3::back);  // from behind the box
+  uint8_t dark = AtWorld(Draw(), {0.f, 0.f, 4.5f}).r;
+  EXPECT_EQ(lit, 255);
+  EXPECT_NEAR(dark, 51, 2) << "ambient only";
+  (void)r;
+}
+
+TEST_F(RendererTest, MainCameraIsTheFirstEnabledTaggedOneAndSwitchesWithEnabledFlags) {
+  Camera* untagged = GameObject::Create("TV")->AddComponent<Camera>();
+  EXPECT_EQ(Camera::main(), untagged) << "no tagged camera: the first enabled one";
+  Camera* a = MakeCamera();
+  Camera* b = MakeCamera();
+  EXPECT_EQ(Camera::main(), a);
+  a->SetEnabled(false);
+  EXPECT_EQ(Camera::main(), b);
+  b->gameObject()->SetActive(false);
+  EXPECT_EQ(Camera::main(), untagged);
+  Camera::SetDeveloperView(b);  // an inactive developer view does not win
+  EXPECT_EQ(Camera::main(), untagged);
+  b->gameObject()->SetActive(true);
+  EXPECT_EQ(Camera::main(), b);
+  Camera::SetDeveloperView(nullptr);
+}
+}  // namespace

@@ -1,0 +1,76 @@
+// Textures in memory, and pictures written as PNG files.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+#include "platform/render/png_writer.h"
+#include "platform/render/texture2d.h"
+
+namespace {
+TEST(Texture2D, PixelsRoundTripIn8BitAndFloat) {
+  auto t = Texture2D::Create(3, 2, TextureFormat::ARGB32);
+  EXPECT_EQ(t->GetPixel(1, 1), Colors::clear);
+  std::vector<Color32> px(6, Color32{10, 20, 30, 255});
+  px[3 * 1 + 2] = {0, 0, 255, 255};  // row 1, column 2
+  t->SetPixels32(px);
+  t->Apply();
+  EXPECT_EQ(ToColor32(t->GetPixel(2, 1)), (Color32{0, 0, 255, 255}));
+  EXPECT_EQ(t->rgba8()[(3 * 1 + 2) * 4 + 2], 255);
+  EXPECT_EQ(t->rgba8()[0], 10);
+  std::vector<Color> f(6, Color{0.5f, 2.f, -1.f, 1.f});  // out-of-range floats clamp on upload
+  t->SetPixels(f);
+  t->Apply();
+  EXPECT_EQ(t->rgba8()[0], 128);
+  EXPECT_EQ(t->rgba8()[1], 255);
+  EXPECT_EQ(t->rgba8()[2], 0);
+  EXPECT_EQ(t->GetPixel(-5, 99), t->GetPixel(0, 1)) << "clamped to the edge";
+}
+
+TEST(Texture2D, VersionGrowsOnApplyOnly) {
+  auto t = Texture2D::Create(1, 1);
+  uint64_t v = t->version();
+  t->SetPixel(0, 0, Colors::red);
+  EXPECT_EQ(t->version(), v);
+  t->Apply();
+  EXPECT_EQ(t->version(), v + 1);
+}
+
+TEST(Texture2D, WrongSizesAreRefused) {
+  EXPECT_THROW(Texture2D(0, 4), std::invalid_argument);
+  auto t = Texture2D::Create(2, 2);
+  std::vector<Color> three(3);
+  EXPECT_THROW(t->SetPixels(three), std::invalid_argument);
+  std::vector<Color32> five(5);
+  EXPECT_THROW(t->SetPixels32(five), std::invalid_argument);
+  t->SetPixel(2, 0, Colors::red);  // outside: ignored
+  EXPECT_EQ(t->GetPixel(1, 0), Colors::clear);
+}
+
+TEST(PngWriter, WritesAPictureThatDecodesToTheSamePixels) {
+  std::string path = "/tmp/vrf_png_" + std::to_string(::getpid()) + ".png";
+  std::vector<uint8_t> rgba(5 * 3 * 4, 0);
+  for (size_t i = 0; i < rgba.size(); i += 4) rgba[i + 3] = 255;
+  rgba[(1 * 5 + 4) * 4 + 0] = 200;  // row 1 from the top, column 4
+  WritePng(path, 5, 3, rgba);
+  int w = 0, h = 0, n = 0;
+  unsigned char* back = stbi_load(path.c_str(), &w, &h, &n, 4);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(w, 5);
+  EXPECT_EQ(h, 3);
+  EXPECT_TRUE(std::equal(rgba.begin(), rgba.end(), back));
+  stbi_image_free(back);
+  std::remove(path.c_str());
+  EXPECT_THROW(WritePng("/nonexistent-dir/x.png", 5, 3, rgba), std::runtime_error);
+  EXPECT_THROW(WritePng(path, 4, 3, rgba), std::invalid_argument);
+}
+}  // namespace

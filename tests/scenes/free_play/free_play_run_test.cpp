@@ -1,0 +1,57 @@
+// Whole game: the real executable in free play with the bot, headless on real physics.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "tests/support/run_binary.h"
+
+namespace {
+
+struct BotLine {
+  int kicks = -1, goals = -1, headers = -1;
+};
+
+BotLine LastBotLine(const std::string& log) {
+  BotLine b;
+  std::regex line(R"(I engine: bot kicks (\d+) goals (\d+) headers (\d+))");
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator();
+       ++it) {
+    b.kicks = std::stoi((*it)[1]);
+    b.goals = std::stoi((*it)[2]);
+    b.headers = std::stoi((*it)[3]);
+  }
+  return b;
+}
+
+int CountLines(const std::string& log, const std::regex& pattern) {
+  int n = 0;
+  std::istringstream in(log);
+  for (std::string l; std::getline(in, l);) n += std::regex_search(l, pattern);
+  return n;
+}
+
+std::string RunFreePlay(const std::string& dir, const std::string& name, int seconds) {
+  std::string log = dir + "/" + name + ".txt";
+  RunResult r = RunVrfootball("--headless --start-scene freeScene --player bot --seconds " +
+                              std::to_string(seconds) + " --seed 7 --log " + log + " --prefs " +
+                              dir + "/prefs.json");
+  EXPECT_EQ(r.status, 0) << r.output;
+  return ReadFile(log);
+}
+
+TEST(FreePlayRun, BotKicksAndScoresAndTheSameSeedGivesTheSameLog) {
+  std::string dir = ScratchDir("free_play");
+  std::string first = RunFreePlay(dir, "a", 75);
+  BotLine b = LastBotLine(first);
+  ASSERT_GE(b.kicks, 0) << "no bot line";
+  EXPECT_GE(b.kicks, 3);
+  EXPECT_GE(2 * b.goals, b.kicks) << "kicks " << b.kicks << " goals " << b.goals;
+  // The kicks' speed lines and the balls' restarts.
+  EXPECT_GE(CountLines(first, std::regex(R"(^\d+\.\d{3} I -?[0-9.e+-]+ speed$)")), b.kicks);
+  EXPECT_GE(CountLines(first, std::regex(R"(^\d+\.\d{3} I !!!!!!!!!!!!False$)")), 2);
+  EXPECT_EQ(RunFreePlay(dir, "b", 75), first);
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+// The whole launch, run for real: the vrfootball binary headless with the bot (and, where the
+// state inside the process is the point, RunGame in this process), on the real main loop.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/cli.h"
+#include "app/runner.h"
+#include "platform/android/android_bridge.h"
+#include "platform/engine/debug_log.h"
+#include "platform/sensor/nuitrack.h"
+#include "platform/sensor/sim_runtime.h"
+#include "sensorlink/current_user_tracker.h"
+#include "sensorlink/game_mode.h"
+#include "sensorlink/game_mode_params.h"
+#include "sensorlink/load_next_scene_timed.h"
+#include "sensorlink/nuitrack_loader.h"
+#include "sensorlink/nuitrack_manager.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+struct Line {
+  double time;
+  char level;
+  std::string text;
+};
+
+class LaunchRun : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir =
+        fs::temp_directory_path() / ("vrf_launch_" + std::to_string(::getpid()) + "_" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::string Path(const std::string& name) const { return (dir / name).string(); }
+
+  // Runs the binary with these arguments; returns its exit status.
+  int Run(const std::string& args) {
+    std::string cmd =
+        std::string(VRF_BINARY) + " --headless " + args + " >" + Path("out.txt") + " 2>&1";
+    int rc = std::system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
+  std::vector<Line> Log(const std::string& name) const {
+    std::vector<Line> lines;
+    std::ifstream in(Path(name));
+    std::string s;
+    while (std::getline(in, s)) {
+      std::istringstream is(s);
+      Line l;
+      is >> l.time >> l.level;
+      std::getline(is >> std::ws, l.text);
+      lines.push_back(l);
+    }
+    return lines;
+  }
+  static int Find(const std::vector<Line>& log, const std::string& text, bool prefix = false) {
+    for (size_t i = 0; i < log.size(); ++i)
+      if (prefix ? log[i].text.rfind(text, 0) == 0 : log[i].text == text)
+        return static_cast<int>(i);
+    return -1;
+  }
+  static int Count(const std::vector<Line>& log, const std::string& text, bool prefix = false) {
+    int n = 0;
+    for (const Line& l : log) n += prefix ? l.text.rfind(text, 0) == 0 : l.text == text;
+    return n;
+  }
+  // The head-only launch: the failure reaches the menu after waitTime; the runtime is not
+  // started unless a sensor is reached over the network.
+  static void ExpectHeadOnlyMenu(const std::vector<Line>& log, bool runtimeStarted = false) {
+    int wtf = Find(log, "wtf");
+    int menu = Find(log, "engine: scene loaded changeModeScene");
+    ASSERT_GE(wtf, 0);
+    ASSERT_GT(menu, wtf);
+    EXPECT_NEAR(log[menu].time - log[wtf].time, 3.0, 0.1);
+    EXPECT_EQ(Find(log, "nowtf"), -1);
+    EXPECT_EQ(Find(log, "Init OK") >= 0, runtimeStarted);
+  }
+  fs::path dir;
+};
+
+TEST_F(LaunchRun, TheBotAcceptsTheConsentAndTheLaunchReachesTheMenu) {
+  ASSERT_EQ(Run("--player bot --seconds 10 --log " + Path("l.txt") + " --prefs " + Path("p.json")),
+            0);
+  auto log = Log("l.txt");
+  int toggle = Find(log, "bot: press AcceptToggle");
+  int accept = Find(log, "bot: press AcceptButton");
+  int starts = Find(log, "InitNuitrackLibraries() starts.");
+  int success = Find(log, "Nuitrack callback: onInitSuccess");
+  int nowtf = Find(log, "nowtf");
+  int initOk = Find(log, "Init OK");
+  int runOk = Find(log, "Run OK");
+  int menu = Find(log, "engine: scene loaded changeModeScene");
+  ASSERT_TRUE(toggle >= 0 && accept > toggle && starts > accept) << "consent first";
+  // The init event (and its "nowtf") comes right after the load, before the runtime start.
+  EXPECT_TRUE(success > starts && nowtf > success && initOk > nowtf && runOk > initOk);
+  ASSERT_GT(menu, runOk);
+  EXPECT_NEAR(log[menu].time - log[nowtf].time, 3.0, 0.1);           // waitTime
+  EXPECT_EQ(Count(log, "engine: scene loaded changeModeScene"), 1);  // and the bot waits there
+  std::ifstream prefs(Path("p.json"));
+  nlohmann::json p = nlohmann::json::parse(prefs);
+  EXPECT_EQ(p.value("acceptedprivacy", -1), 1);
+
+  // The second run with the same preferences skips the consent window.
+  ASSERT_EQ(Run("--player bot --seconds 6 --log " + Path("l2.txt") + " --prefs " + Path("p.json")),
+            0);
+  auto again = Log("l2.txt");
+  EXPECT_EQ(Find(again, "bot: press AcceptToggle"), -1);
+  int role = Find(again, "engine: scene loaded roleScene");
+  ASSERT_GE(role, 0);
+  EXPECT_LT(again[role].time, 0.1);
+  EXPECT_GE(Find(again, "engine: scene loaded changeModeScene"), 0);
+}
+
+TEST_F(LaunchRun, TheBotIsTheDefaultPlayerHeadless) {
+  ASSERT_EQ(Run("--seconds 3 --log " + Path("l.txt") + " --prefs " + Path("p.json")), 0);
+  EXPECT_GE(Find(Log("l.txt"), "bot: press AcceptToggle"), 0);
+}
+
+TEST_F(LaunchRun, FailedLoadsGoToHeadOnlyPlay) {
+  struct Case {
+    const char* load;
+    const char* line;
+    bool prefix;
+  };
+  const Case cases[] = {
+      {"fail:3", "Nuitrack callback: onInitFailure", false},
+      {"java-error", "Exception: ", true},
+      {"no-answer", "InitNuitrackLibraries(): no answer", true},
+  };
+  std::ofstream(Path("p.json")) << "{\"acceptedprivacy\": 1}\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.load);
+    ASSERT_EQ(Run(std::string("--role player --seconds 5 --library-load ") + c.load + " --log " +
+                  Path("l.txt") + " --prefs " + Path("p.json")),
+              0);
+    auto log = Log("l.txt");
+    EXPECT_EQ(Count(log, c.line, c.prefix), 1);
+    ExpectHeadOnlyMenu(log);
+  }
+  auto log = Log("l.txt");  // the no-answer run: the bound ended the wait with a warning
+  EXPECT_EQ(log[Find(log, "InitNuitrackLibraries(): no answer", true)].level, 'W');
+}
+
+// In this process: the flags and the runtime's configuration after a run.
+class LaunchInProcess : public LaunchRun {
+ protected:
+  void SetUp() override {
+    LaunchRun::SetUp();
+    Reset();
+  }
+  void TearDown() override {
+    Reset();
+    GameLog::Get().UseStderr();
+    LaunchRun::TearDown();
+  }
+  static void Reset() {
+    GameModeParams::ResetFlags();
+    LoadNextSceneTimed::ResetFlags();
+    GameMode::Reset();
+    CurrentUserTracker::ResetState();
+    NuitrackManager::ResetClassState();
+    NuitrackLoader::Reset();
+  }
+  int RunHere(const std::string& line) {
+    std::vector<std::string> args;
+    std::istringstream is("--headless " + line);
+    for (std::string w; is >> w;) args.push_back(w);
+    return RunGame(ParseCommandLine(args));
+  }
+};
+
+TEST_F(LaunchInProcess, AFailedLoadSetsTheHeadOnlyFlags) {
+  std::ofstream(Path("p.json")) << "{\"acceptedprivacy\": 1}\n";
+  ASSERT_EQ(RunHere("--seconds 5 --library-load fail:3 --role viewer --log " + Path("l.txt") +
+                    " --prefs " + Path("p.json")),
+            0);
+  EXPECT_TRUE(GameModeParams::NoSensor);
+  EXPECT_TRUE(LoadNextSceneTimed::NOVICOVR);
+  EXPECT_FALSE(LoadNextSceneTimed::TVversion);
+  EXPECT_EQ(GameMode::GetMode(), Mode::Viewer);
+  ExpectHeadOnlyMenu(Log("l.txt"));
+}
+
+TEST_F(LaunchInProcess, AVicoVrSensorIsStartedAgainstItsAddressAfterAFailedLoad) {
+  std::ofstream(Path("p.json")) << "{\"acceptedprivacy\": 1}\n";
+  ASSERT_EQ(RunHere("--seconds 5 --library-load fail:3 --wifi VicoVR --role player --log " +
+                    Path("l.txt") + " --prefs " + Path("p.json")),
+            0);
+  auto sim =
+      std::dynamic_pointer_cast<nuitrack::SimulatedRuntime>(nuitrack::Nuitrack::GetRuntime());
+  ASSERT_NE(sim, nullptr);
+  EXPECT_EQ(sim->config().at("Settings.IPAddress"), "192.168.1.1");
+  EXPECT_EQ(sim->mode(), nuitrack::NuitrackMode::DEBUG);
+  EXPECT_EQ(sim->initCount(), 1);
+  auto log = Log("l.txt");
+  EXPECT_GE(Find(log, "Run OK"), 0);
+  ExpectHeadOnlyMenu(log, true);  // the flags still say head-only
+  EXPECT_TRUE(GameModeParams::NoSensor);
+}
+}  // namespace
