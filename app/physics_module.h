@@ -2,19 +2,7 @@
 // scene is built and removed before the engine goes away.
 #pragma once
 
-#include <memory>
+#include "app/system_module.h"
+#include "platform/physics/physics_world.h"
 
-#include "app/runner_module.h"
-
-class PhysicsWorld;
-
-class PhysicsModule final : public RunnerModule {
- public:
-  PhysicsModule();
-  ~PhysicsModule() override;
-  void Setup(Engine& engine, const Options& options) override;
-  void Shutdown(Engine& engine) override;
-
- private:
-  std::unique_ptr<PhysicsWorld> world_;
-};
+using PhysicsModule = SystemModule<PhysicsWorld>;

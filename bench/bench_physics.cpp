@@ -236,7 +236,7 @@ BENCHMARK(BM_LayerOverBullet)
     ->Arg(0)
     ->Arg(1)
     ->UseManualTime()
-    ->Iterations(10)
+    ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
 }  // namespace
 

@@ -104,7 +104,7 @@ void BuildCurlZone() {
 GameObject* BuildTeamMate() {
   GameObject* mate = GameObject::Create("TeamMate");
   mate->tag = "TeamMate";
-  mate->transform()->SetPosition({5, kGrassY + 0.9f, -2});
+  mate->transform()->SetPosition({-5, kGrassY + 0.9f, -2});  // clear of the drop machine
   auto* body = mate->AddComponent<CapsuleCollider>();
   body->SetRadius(0.3f);
   body->SetHeight(1.8f);
@@ -121,6 +121,7 @@ void BuildBall(GameObject& ball) {
   rb->SetMass(kBallMass);
   rb->SetDrag(kBallDrag);
   rb->SetAngularDrag(kBallAngularDrag);
+  rb->SetMaxAngularVelocity(kBallMaxSpin);
   ball.AddComponent<SphereCollider>()->SetRadius(kBallRadius);
   auto* kickSource = ball.AddComponent<AudioSource>();
   (void)kickSource;

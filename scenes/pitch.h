@@ -23,15 +23,20 @@ namespace Pitch {
 // From the spot 11 m out a full-strength straight kick reaches the goal line after 0.58 s with
 // the ball's centre 0.67 m above the grass (crossbar 2.44 m), and lands in the net. A weak one
 // lands after 8.8 m and rolls over the line. A foot rising through the ball (k.y = 0.3) sends
-// it over the line with its centre 1.76 m high, still under the crossbar.
+// it over the line with its centre about 1.6 m high, still under the crossbar.
 inline constexpr float kBallRadius = 0.11f;
 inline constexpr float kBallMass = 0.43f;
 inline constexpr float kSpeedMult = 1090.f;
 inline constexpr float kYmultiply = 1.f;
-// Air drag as a linear drag: velocity *= 1 - drag * dt; 0.1 takes 6 % off a shot's speed
-// on its way to the goal and lets a rolling ball run out slowly.
-inline constexpr float kBallDrag = 0.1f;
+// No air drag: the drop machine's throw to the head is computed for a drag-free flight (with
+// a drag of 0.1 the ball falls 0.25 m short and passes under the head). The spin slows with the
+// angular drag and the grass's friction brings a rolling ball to rest.
+inline constexpr float kBallDrag = 0.f;
 inline constexpr float kBallAngularDrag = 0.2f;
+// Spin limit, a game engine's usual default: the kick force acts at a point 1 m from the world
+// origin (the sensor), i.e. about 1.2 m from the ball, and would otherwise spin it at over
+// 150 rad/s, so that a ball stopped by a kick away from the goal would roll off on its spin.
+inline constexpr float kBallMaxSpin = 7.f;
 // The return impulse backPower * (d.x, r - h, d.z - back) (r about 3.5 m) of a keeper save
 // from the goal line reaches the player 11.5 m away: launch speeds 1.28 * (3.25, 10) m/s for
 // a 0.43 kg ball give a flight of 0.85 s and 10.9 m, so the ball comes back at the player's

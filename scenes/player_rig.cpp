@@ -13,6 +13,7 @@
 #include "calibration/head_rotation_setter.h"
 #include "calibration/head_skeleton_mover.h"
 #include "calibration/t_pose_calibration.h"
+#include "platform/vr/head_pose_driver.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/prefab.h"
 #include "platform/physics/capsule_collider.h"
@@ -287,6 +288,7 @@ PlayerRig PlacePlayerRig(const PlayerRigSettings& settings) {
       Quat::Euler(0, 180, 0));  // until the headset turns it
   rig.camera = cameraObject->AddComponent<Camera>();
   rig.camera->nearClipPlane = 0.05f;
+  cameraObject->AddComponent<HeadPoseDriver>();
   a->headDirectionTransform = cameraObject->transform();
 
   HeadSkeletonMover* mover = rig.headRig->AddComponent<HeadSkeletonMover>();

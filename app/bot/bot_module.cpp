@@ -1,11 +1,5 @@
 #include "app/bot/bot_module.h"
 
-#include "app/window/display.h"
-
-std::string ResolvePlayer(const Options& options) {
-  if (!options.player.empty()) return options.player;
-  return options.headless || !DisplayAvailable() ? "bot" : "keyboard";
-}
 
 void BotModule::Setup(Engine& engine, const Options& options) {
   (void)engine;

@@ -7,11 +7,8 @@
 #include <string>
 
 #include "app/bot/bot.h"
+#include "app/player/player_module.h"
 #include "app/runner_module.h"
-
-// Who plays: the --player value, or the default for the run ("bot" headless or without a
-// display, "keyboard" in a window) when none was given.
-std::string ResolvePlayer(const Options& options);
 
 class BotModule : public RunnerModule {
  public:

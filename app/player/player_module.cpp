@@ -1,6 +1,9 @@
 #include "app/player/player_module.h"
 
+#include "app/window/display.h"
+#include "app/window/keyboard_player.h"
 #include "platform/android/android_bridge.h"
+#include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/random.h"
 #include "platform/engine/transform.h"
@@ -9,6 +12,11 @@
 #include "platform/ui/ui_input.h"
 #include "platform/vr/motion_sensors.h"
 #include "platform/vr/vr_runtime.h"
+
+std::string ResolvePlayer(const Options& options) {
+  if (!options.player.empty()) return options.player;
+  return options.headless || !DisplayAvailable() ? "bot" : "keyboard";
+}
 
 PlayerModule::PlayerModule() = default;
 PlayerModule::~PlayerModule() = default;
@@ -47,6 +55,10 @@ void PlayerModule::Setup(Engine& engine, const Options& o) {
       source = std::make_shared<ReplaySource>(*replay_);
     } else if (p != "none") {
       source = player_;  // the bot, the keyboard and the default run move the virtual player
+    }
+    if (ResolvePlayer(o) == "keyboard") {
+      keyboard_ = std::make_unique<KeyboardPlayer>();
+      keyboardRunner_ = std::make_unique<ScriptRunner>(PlayerScript{"keyboard", {}});
     }
   } catch (const ScriptError& e) {
     throw CliError(std::string("bad player script: ") + e.what());
@@ -99,7 +111,17 @@ void PlayerModule::BeforeFrame(Engine& engine) {
   }
 }
 
+// Turns this frame's keys into actions of the virtual player (the window fed Input before).
+void PlayerModule::PollKeyboard() {
+  const double now = Now();
+  for (const std::string& line :
+       keyboard_->Poll(now, Vector2(Screen::width(), Screen::height())))
+    for (const ScriptAction& a : ParseScript(line, "keyboard").actions)
+      keyboardRunner_->Perform(a, *this);
+}
+
 void PlayerModule::OnInput() {
+  if (keyboard_) PollKeyboard();
   const double now = Now();
   const float dt = static_cast<float>(now - lastTime_);
   lastTime_ = now;

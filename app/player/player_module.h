@@ -17,6 +17,12 @@
 #include "platform/engine/engine.h"
 #include "platform/sensor/sim_runtime.h"
 
+class KeyboardPlayer;
+
+// Who plays: the --player value, or the default for the run ("bot" headless or without a
+// display, "keyboard" in a window) when none was given.
+std::string ResolvePlayer(const Options& options);
+
 class PlayerModule : public RunnerModule, public EngineSystem, public PlayerControl {
  public:
   PlayerModule();
@@ -44,10 +50,13 @@ class PlayerModule : public RunnerModule, public EngineSystem, public PlayerCont
 
  private:
   const EngineFrameRecord* ReplayRecord(int frameCount);
+  void PollKeyboard();
   Engine* engine_ = nullptr;
   std::shared_ptr<nuitrack::SimulatedRuntime> runtime_;
   std::shared_ptr<VirtualPlayer> player_;
   std::unique_ptr<ScriptRunner> script_;
+  std::unique_ptr<KeyboardPlayer> keyboard_;  // --player keyboard: keys become script lines
+  std::unique_ptr<ScriptRunner> keyboardRunner_;
   std::unique_ptr<Recording> replay_;
   size_t replayNext_ = 0;
   std::unique_ptr<RecordingWriter> writer_;

@@ -17,6 +17,8 @@ class ScriptRunner {
   // A `bot` line without a bot in this build throws std::runtime_error naming the line.
   void Update(PlayerControl& control);
   bool Done() const { return next_ >= script_.actions.size(); }
+  // Performs one action now, whatever its time (the keyboard's actions).
+  void Perform(const ScriptAction& a, PlayerControl& control) { Run(a, control); }
   bool BotActive() const { return bot_ != nullptr; }
 
  private:

@@ -63,14 +63,30 @@ void WindowModule::OpenWindow(Engine& engine) {
   (void)engine;
 }
 
+// The game pauses while the window is minimised or, unless it runs in the background, while it
+// does not have the focus: as a phone app does in the background.
+bool WindowModule::ShouldPause(bool focused, bool minimised, bool runInBackground) {
+  return minimised || (!focused && !runInBackground);
+}
+
+void WindowModule::UpdatePause(Engine& engine) {
+  bool pause = ShouldPause(focused_, minimised_, engine.app.runInBackground);
+  if (pause == engine.paused()) return;
+  engine.SetPaused(pause);
+  if (sound_) sound_->SetPaused(pause);
+}
+
 void WindowModule::BeforeFrame(Engine& engine) {
   if (!window_) return;
   SdlWindow::Handlers h;
-  h.focus = [&engine](bool on) { engine.SetFocused(on); };
+  h.focus = [this, &engine](bool on) {
+    focused_ = on;
+    engine.SetFocused(on);
+    UpdatePause(engine);
+  };
   h.minimised = [this, &engine](bool on) {
     minimised_ = on;
-    engine.SetPaused(on);
-    if (sound_) sound_->SetPaused(on);
+    UpdatePause(engine);
   };
   h.resized = [](int w, int hgt) { Screen::SetSize(w, hgt); };
   h.click = [this](Vector2 p) {

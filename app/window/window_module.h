@@ -33,6 +33,10 @@ class WindowModule : public RunnerModule, public EngineSystem {
 
   void OnRender() override;
 
+  // Whether the game is paused for the window's state (minimised, or out of focus unless it
+  // runs in the background).
+  static bool ShouldPause(bool focused, bool minimised, bool runInBackground);
+
   bool windowed() const { return window_ != nullptr; }
   // Whether GL was started for pictures (headless: only once a screenshot was due).
   bool picturesStarted() const { return pictures_ != nullptr; }
@@ -55,6 +59,8 @@ class WindowModule : public RunnerModule, public EngineSystem {
   Ref<DeveloperCamera> developer_;
   std::vector<bool> written_;
   bool minimised_ = false;
+  bool focused_ = true;
+  void UpdatePause(Engine& engine);
   bool setUp_ = false;
   std::chrono::steady_clock::time_point lastFrame_{};
   double lastDt_ = 0;

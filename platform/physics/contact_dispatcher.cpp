@@ -70,11 +70,9 @@ void ContactDispatcher::Run(btCollisionWorld& world) {
   ++dispatching_;
   for (const Event& e : events) {
     if (e.phase == Phase::Exit) {
-      Deliver(e.phase, e.ended, -1, e.a, e.b);
+      Deliver(e.phase, e.ended, -1, &e.a, &e.b);
     } else if (Valid(e.index)) {
-      // A live pair's colliders exist: leaving the world marks the pair first.
-      const Pair& p = live_[static_cast<size_t>(e.index)];
-      Deliver(e.phase, p, e.index, Ref<Collider>(p.a), Ref<Collider>(p.b));
+      Deliver(e.phase, live_[static_cast<size_t>(e.index)], e.index, nullptr, nullptr);
     }
   }
   --dispatching_;
@@ -165,36 +163,49 @@ bool ContactDispatcher::Valid(long index) const {
          (static_cast<size_t>(index) < live_.size() && live_[static_cast<size_t>(index)].alive);
 }
 
+namespace {
+void Call(Behaviour* b, ContactPhase phase, bool trigger, Collider* other, const Collision& col) {
+  if (trigger) {
+    switch (phase) {
+      case ContactPhase::Enter:
+        b->OnTriggerEnter(other);
+        break;
+      case ContactPhase::Stay:
+        b->OnTriggerStay(other);
+        break;
+      case ContactPhase::Exit:
+        b->OnTriggerExit(other);
+        break;
+    }
+  } else {
+    switch (phase) {
+      case ContactPhase::Enter:
+        b->OnCollisionEnter(col);
+        break;
+      case ContactPhase::Stay:
+        b->OnCollisionStay(col);
+        break;
+      case ContactPhase::Exit:
+        b->OnCollisionExit(col);
+        break;
+    }
+  }
+}
+}  // namespace
+
 void ContactDispatcher::Deliver(Phase phase, const Pair& pairRef, long index,
-                                const Ref<Collider>& refA, const Ref<Collider>& refB) {
+                                const Ref<Collider>* refA, const Ref<Collider>* refB) {
   const Pair pair = pairRef;  // live_ may be marked while calls run; keep a copy
-  // Calls may add or destroy behaviours: each call's receiver is watched through a Ref, in a
-  // buffer of this call depth.
-  if (scratch_.size() <= static_cast<size_t>(depth_)) scratch_.emplace_back();
-  std::vector<Ref<Behaviour>>& receivers = scratch_[static_cast<size_t>(depth_)];
-  ++depth_;
-  struct Leave {
-    int& d;
-    ~Leave() { --d; }
-  } leave{depth_};
+  // A live pair's colliders exist while it is valid (leaving the world marks it first); an
+  // ended pair's colliders are watched through Refs.
+  auto alive = [&] { return index >= 0 ? Valid(index) : (refA->get() && refB->get()); };
   for (int side = 0; side < 2; ++side) {
-    if (!refA || !refB || !Valid(index)) return;
+    if (!alive()) return;
     if (phase == Phase::Exit && !pair.entered[side]) continue;
     if (phase == Phase::Enter) live_[static_cast<size_t>(index)].entered[side] = true;
     Collider* self = side == 0 ? pair.a : pair.b;
     Collider* other = side == 0 ? pair.b : pair.a;
-    receivers.clear();
-    if (SlotOf(self)) {
-      for (Behaviour* b : ReceiversOf(self)) receivers.emplace_back(b);
-    } else {  // left the world during these calls: look again
-      std::vector<Behaviour*> found;
-      AddBehaviours(self->gameObject(), found);
-      if (Rigidbody* body = self->attachedRigidbody();
-          body && body->gameObject() != self->gameObject())
-        AddBehaviours(body->gameObject(), found);
-      for (Behaviour* b : found) receivers.emplace_back(b);
-    }
-    if (receivers.empty()) continue;
+    if (SlotOf(self) && ReceiversOf(self).empty()) continue;  // nobody on this side
     const float sign = side == 0 ? 1.f : -1.f;
     Collision col;
     if (!pair.trigger) {
@@ -207,35 +218,47 @@ void ContactDispatcher::Deliver(Phase phase, const Pair& pairRef, long index,
       col.relativeVelocity = sign * pair.relativeVelocity;
       col.point = pair.point;
     }
-    for (const Ref<Behaviour>& r : receivers) {
-      if (!refA || !refB || !Valid(index)) return;
-      Behaviour* b = r.get();
-      if (!Receives(b)) continue;
-      if (pair.trigger) {
-        switch (phase) {
-          case Phase::Enter:
-            b->OnTriggerEnter(other);
-            break;
-          case Phase::Stay:
-            b->OnTriggerStay(other);
-            break;
-          case Phase::Exit:
-            b->OnTriggerExit(other);
-            break;
+    // Fast path: the cached receivers, trusted while neither receiving object gains or loses a
+    // component (a destroyed behaviour changes its object's version).
+    Behaviour* called[8];
+    size_t calledCount = 0;
+    if (SlotOf(self)) {
+      const std::vector<Behaviour*>& list = ReceiversOf(self);
+      const ColliderSlot& s = *SlotOf(self);
+      const GameObject* own = s.recvObject;
+      const GameObject* body = s.recvBodyObject;
+      const unsigned ownVersion = s.recvVersion, bodyVersion = s.recvBodyVersion;
+      const size_t n = list.size();
+      bool changed = false;
+      for (size_t k = 0; k < n; ++k) {
+        if (!alive()) return;
+        if (own->componentsVersion() != ownVersion ||
+            (body && body->componentsVersion() != bodyVersion)) {
+          changed = true;
+          break;
         }
-      } else {
-        switch (phase) {
-          case Phase::Enter:
-            b->OnCollisionEnter(col);
-            break;
-          case Phase::Stay:
-            b->OnCollisionStay(col);
-            break;
-          case Phase::Exit:
-            b->OnCollisionExit(col);
-            break;
-        }
+        Behaviour* b = list[k];
+        if (!Receives(b)) continue;
+        if (calledCount < std::size(called)) called[calledCount++] = b;
+        Call(b, phase, pair.trigger, other, col);
       }
+      if (!changed) continue;
+    }
+    // Slow path: look the receivers up now and watch each through a Ref.
+    if (!alive()) return;
+    std::vector<Behaviour*> found;
+    AddBehaviours(self->gameObject(), found);
+    if (Rigidbody* body = self->attachedRigidbody();
+        body && body->gameObject() != self->gameObject())
+      AddBehaviours(body->gameObject(), found);
+    std::vector<Ref<Behaviour>> receivers;
+    for (Behaviour* b : found)
+      if (std::find(called, called + calledCount, b) == called + calledCount)
+        receivers.emplace_back(b);
+    for (const Ref<Behaviour>& r : receivers) {
+      if (!alive()) return;
+      Behaviour* b = r.get();
+      if (Receives(b)) Call(b, phase, pair.trigger, other, col);
     }
   }
 }
@@ -254,7 +277,7 @@ void ContactDispatcher::EndContactsOf(Collider* c) {
     }
   }
   if (dispatching_ == 0) DropEnded();
-  for (const Ended& e : ended) Deliver(Phase::Exit, e.pair, -1, e.a, e.b);
+  for (const Ended& e : ended) Deliver(Phase::Exit, e.pair, -1, &e.a, &e.b);
 }
 
 void ContactDispatcher::Clear() {

@@ -14,7 +14,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "platform/engine/object.h"
@@ -26,6 +25,8 @@ class Behaviour;
 class Collider;
 class PhysicsWorld;
 
+enum class ContactPhase { Enter, Stay, Exit };
+
 class ContactDispatcher {
  public:
   void Run(btCollisionWorld& world);
@@ -34,7 +35,7 @@ class ContactDispatcher {
   size_t pairCount() const { return live_.size(); }
 
  private:
-  enum class Phase { Enter, Stay, Exit };
+  using Phase = ContactPhase;
   struct Pair {
     uint64_t key = 0;  // ids of a and b; a has the smaller id
     Collider* a = nullptr;
@@ -53,10 +54,10 @@ class ContactDispatcher {
   void AddPoint(Collider* c0, Collider* c1, const btCollisionObject* o0,
                 const btCollisionObject* o1, const Vector3& point, const Vector3& normalOn0,
                 float impulse, bool trigger);
-  // Calls one phase of one pair on both sides; `index` is the pair's place in live_, or -1 for
-  // a pair that has already ended.
-  void Deliver(Phase phase, const Pair& pair, long index, const Ref<Collider>& a,
-               const Ref<Collider>& b);
+  // Calls one phase of one pair on both sides. `index` is the pair's place in live_, or -1
+  // for a pair that has already ended, whose colliders `a` and `b` then watch.
+  void Deliver(Phase phase, const Pair& pair, long index, const Ref<Collider>* a,
+               const Ref<Collider>* b);
   bool Valid(long index) const;
   void DropEnded();  // removes pairs marked as ended
 
@@ -72,7 +73,5 @@ class ContactDispatcher {
   std::vector<Event> events_;
   std::vector<Pair> live_;  // touching after the last step, sorted by key
   std::vector<Pair> next_;
-  std::deque<std::vector<Ref<Behaviour>>> scratch_;  // receivers, one buffer per call depth
   int dispatching_ = 0;
-  int depth_ = 0;
 };

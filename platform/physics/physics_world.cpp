@@ -400,8 +400,19 @@ void PhysicsWorld::OnPhysicsStep(float dt) {
   ApplyMoves(dt);
   PlaceRidingTriggers();
   bullet_->world.stepSimulation(dt, 0, dt);
+  LimitSpins();
   WritePoses();
   contacts_->Run(bullet_->world);
+}
+
+void PhysicsWorld::LimitSpins() {
+  for (Rigidbody* rb : bodies_) {
+    if (!rb->slot_->inWorld || rb->isKinematic_ || std::isinf(rb->maxAngularVelocity_)) continue;
+    btRigidBody* b = rb->slot_->rb.get();
+    const btScalar w = b->getAngularVelocity().length();
+    if (w > rb->maxAngularVelocity_)
+      b->setAngularVelocity(b->getAngularVelocity() * (rb->maxAngularVelocity_ / w));
+  }
 }
 
 void PhysicsWorld::Teleport(Rigidbody* rb, const Vector3& p, const Quaternion& q) {

@@ -73,6 +73,7 @@ class PhysicsWorld final : public EngineSystem {
   void ApplyMoves(float dt);
   void PlaceRidingTriggers();
   void WritePoses();
+  void LimitSpins();  // Rigidbody::maxAngularVelocity
   void Teleport(Rigidbody* rb, const Vector3& p, const Quaternion& q);
 
   std::unique_ptr<BulletWorld> bullet_;

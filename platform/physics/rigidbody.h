@@ -10,6 +10,8 @@
 // stored, forces are ignored and the pose calls read and write the transform.
 #pragma once
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "platform/engine/component.h"
@@ -52,6 +54,9 @@ class Rigidbody final : public Component {
   void SetDrag(float d);
   float angularDrag() const { return angularDrag_; }
   void SetAngularDrag(float d);
+  // Spin limit (radians per second), applied after every step; unlimited by default.
+  float maxAngularVelocity() const { return maxAngularVelocity_; }
+  void SetMaxAngularVelocity(float w) { maxAngularVelocity_ = std::max(0.f, w); }
   bool useGravity() const { return useGravity_; }
   void SetUseGravity(bool on);
   // A kinematic body is moved only by code, pushes dynamic bodies and ignores forces. Turning
@@ -122,6 +127,7 @@ class Rigidbody final : public Component {
   float mass_ = 1.f;
   float drag_ = 0.f;
   float angularDrag_ = 0.05f;
+  float maxAngularVelocity_ = std::numeric_limits<float>::infinity();
   bool useGravity_ = true;
   bool isKinematic_ = false;
   unsigned constraints_ = kConstraintsNone;

@@ -136,3 +136,13 @@ TEST(DeveloperCameraWords, OnlyDeveloperViewsCreateACamera) {
   EXPECT_EQ(Camera::developerView(), nullptr);
 }
 }  // namespace
+
+TEST(WindowPause, MinimisedOrUnfocusedPausesUnlessRunningInBackground) {
+  const struct {
+    bool focused, minimised, background, paused;
+  } rows[] = {{true, false, false, false}, {false, false, false, true}, {false, false, true, false},
+              {true, true, false, true},   {true, true, true, true},    {false, true, true, true}};
+  for (const auto& r : rows)
+    EXPECT_EQ(WindowModule::ShouldPause(r.focused, r.minimised, r.background), r.paused)
+        << r.focused << r.minimised << r.background;
+}

@@ -336,4 +336,23 @@ TEST_F(ContactTest, ContactCallsMayChangeTheScene) {
   }
 }
 
+TEST_F(ContactTest, ABehaviourDestroyedByAnotherContactCallIsNotCalled) {
+  GameObject* zone = Box("Zone", {0, 5, 0}, {1, 1, 1}, true);
+  (void)zone;
+  GameObject* ball = Make("Ball", Kind::KinematicSolid, {0, 5, 0});  // with one recorder
+  ContactRecorder* second = Record(ball);
+  ContactRecorder* third = Record(ball);
+  third->log = nullptr;
+  int thirdCalls = 0;
+  third->onTriggerEnter = [&](Collider*) { ++thirdCalls; };
+  ball->GetComponent<ContactRecorder>()->onTriggerEnter = [&](Collider*) {
+    DestroyImmediate(second);
+  };
+  Step(2);
+  // The first recorder's enter and stay; the second never ran; the third still hears.
+  EXPECT_EQ(LogOf("Ball"),
+            (std::vector<std::string>{"Ball TriggerEnter Zone", "Ball TriggerStay Zone"}));
+  EXPECT_EQ(thirdCalls, 1);
+}
+
 }  // namespace

@@ -1,8 +1,9 @@
 // The runner's physics module: every run gets one world, first among the modules, on the
 // engine's physics step.
+#include "app/physics_module.h"
+
 #include <gtest/gtest.h>
 
-#include "app/physics_module.h"
 #include "app/runner_module.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
