@@ -133,7 +133,8 @@ void ButtonPusherControl::ChooseMode(GameObject* pressed, const char* scene) {
 void ButtonPusherControl::Drop(GameObject* pressed, float x, Transform* machine) {
   StartCoroutine(ButtonsCooldown(kCooldown, pressed));
   BallDropScript* dropper = FindObjectOfType<BallDropScript>();
-  if (!dropper) throw std::logic_error(pressed->name + " pressed in a scene without a drop machine");
+  if (!dropper)
+    throw std::logic_error(pressed->name + " pressed in a scene without a drop machine");
   dropper->DropBall(x);
   if (machine) {
     Vector3 p = machine->position();

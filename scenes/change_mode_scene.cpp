@@ -7,47 +7,22 @@
 // switched by TVModeSwitcher.
 #include "flow/button_pusher_control.h"
 #include "platform/engine/engine.h"
-#include "platform/physics/box_collider.h"
-#include "platform/physics/layer_mask.h"
 #include "platform/render/camera.h"
 #include "platform/render/color.h"
 #include "platform/render/light.h"
-#include "platform/render/mesh_renderer.h"
-#include "platform/render/text_mesh.h"
-#include "platform/ui/image.h"
-#include "platform/ui/rect_transform.h"
-#include "platform/ui/slider.h"
 #include "platform/vr/head_pose_driver.h"
+#include "scenes/gaze_buttons.h"
 #include "scenes/launch_scenes.h"
 #include "scenes/player_rig.h"
 #include "scenes/ui_parts.h"
 #include "sensorlink/tv_mode_switcher.h"
 
 namespace {
-constexpr int kPressableLayer = 5;
 constexpr float kEyeHeight = PitchLayout::kGrassY + 1.65f;
 constexpr float kMenuZ = PitchLayout::kPlayerZ - 2.5f;
 // The player looks along -z; the menu, turned the same way, shows him its -z side, where the
 // captions are readable.
 const Quaternion kPlayerFacing = Quat::Euler(0, 180, 0);
-
-// A gaze button: a flat box with its caption on the side that faces the player.
-GameObject* GazeButton(const std::string& name, const std::string& caption, Transform* parent,
-                       Vector3 localPosition, Color color) {
-  GameObject* go = GameObject::Create(name, parent);
-  go->layer = kPressableLayer;
-  go->transform()->SetLocalPosition(localPosition);
-  auto* box = go->AddComponent<MeshRenderer>(PrimitiveType::Box);
-  box->size = {0.9f, 0.35f, 0.05f};
-  box->material()->SetColor(color);
-  go->AddComponent<BoxCollider>()->SetSize({0.9f, 0.35f, 0.05f});
-  GameObject* label = GameObject::Create(name + "Caption", go->transform());
-  label->transform()->SetLocalPosition({0, 0, -0.04f});
-  auto* text = label->AddComponent<TextMesh>(caption);
-  text->characterSize = 0.12f;
-  text->color = Colors::white;
-  return go;
-}
 
 struct Menu {
   GameObject* turnAround = nullptr;
@@ -58,37 +33,20 @@ Menu BuildMenu() {
   panel->transform()->SetPositionAndRotation({0, kEyeHeight, kMenuZ}, kPlayerFacing);
   GameObject* buttons = GameObject::Create("Buttons", panel->transform());
   const Color blue{0.15f, 0.35f, 0.8f, 1.f};
-  GazeButton("ArcadeMode", "Arcade", buttons->transform(), {-0.5f, 0.25f, 0}, blue);
-  GazeButton("FreeMode", "Free play", buttons->transform(), {0.5f, 0.25f, 0}, blue);
-  GazeButton("TutorialMode", "Tutorial", buttons->transform(), {-0.5f, -0.25f, 0}, blue);
-  GazeButton("ZombieMode", "Zombies", buttons->transform(), {0.5f, -0.25f, 0}, blue);
+  GazeButtons::Button("ArcadeMode", "Arcade", buttons->transform(), {-0.5f, 0.25f, 0}, blue);
+  GazeButtons::Button("FreeMode", "Free play", buttons->transform(), {0.5f, 0.25f, 0}, blue);
+  GazeButtons::Button("TutorialMode", "Tutorial", buttons->transform(), {-0.5f, -0.25f, 0}, blue);
+  GazeButtons::Button("ZombieMode", "Zombies", buttons->transform(), {0.5f, -0.25f, 0}, blue);
 
   GameObject* tools = GameObject::Create("Tools");
   tools->transform()->SetPositionAndRotation({0, kEyeHeight, kMenuZ}, kPlayerFacing);
   const Color grey{0.35f, 0.35f, 0.4f, 1.f};
   Menu menu;
-  menu.turnAround =
-      GazeButton("GetAroundButton", "Turn around", tools->transform(), {0, -0.85f, 0}, grey);
-  GazeButton("mass+", "Faster balls", tools->transform(), {1.5f, 0.f, 0}, grey);
-  GazeButton("mass-", "Slower balls", tools->transform(), {-1.5f, 0.f, 0}, grey);
+  menu.turnAround = GazeButtons::Button("GetAroundButton", "Turn around", tools->transform(),
+                                        {0, -0.85f, 0}, grey);
+  GazeButtons::Button("mass+", "Faster balls", tools->transform(), {1.5f, 0.f, 0}, grey);
+  GazeButtons::Button("mass-", "Slower balls", tools->transform(), {-1.5f, 0.f, 0}, grey);
   return menu;
-}
-
-// The dwell indicator: a slider at the bottom of the picture; its first child is the marker
-// shown while the gaze rests on something.
-Slider* BuildSlider() {
-  GameObject* canvas = UiParts::Canvas("Canvas");
-  GameObject* go = GameObject::Create("Slider", canvas->transform());
-  go->AddComponent<RectTransform>()->Place({0.5f, 0.f}, {0, 40}, {400, 24});
-  go->AddComponent<Image>(Color{0.f, 0.f, 0.f, 0.5f});
-  auto* slider = go->AddComponent<Slider>();
-  slider->SetMinValue(0.f);
-  slider->SetMaxValue(1.5f);
-  slider->SetValue(1.5f);
-  GameObject* marker = UiParts::Panel("SliderMarker", go->transform(), {0.5f, 0.5f}, {0, 30},
-                                      {16, 16}, Colors::white);
-  marker->SetActive(false);
-  return slider;
 }
 
 void BuildChangeModeScene() {
@@ -111,9 +69,7 @@ void BuildChangeModeScene() {
   light->AddComponent<Light>();
 
   Menu menu = BuildMenu();
-  auto* gaze = eye->AddComponent<ButtonPusherControl>();
-  gaze->mask = LayerMask::GetMask({"UI", "empty"});
-  gaze->slider = BuildSlider();
+  ButtonPusherControl* gaze = GazeButtons::AddGaze(eye, GazeButtons::DwellSlider());
   gaze->TurnArounButton = menu.turnAround;
 
   auto* sw = GameObject::Create("TVModeSwitcher")->AddComponent<TVModeSwitcher>();

@@ -4,9 +4,13 @@
 #include "ball/new_ball_kick_control.h"
 #include "ball/spawn_button.h"
 #include "ball/touch_spawn_ball.h"
+#include "flow/button_pusher_control.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/time.h"
+#include "platform/render/camera.h"
 #include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "scenes/gaze_buttons.h"
 #include "scenes/pitch.h"
 #include "scenes/player_rig.h"
 
@@ -21,9 +25,21 @@ const Vector3 kHeadButtonSpot{0.45f, kGrassY + 1.15f, kPlayerZ - 0.4f};   // the
 // each head-button throw moves it sideways to x in [4.6, 7.6].
 const Vector3 kDropMachineSpot{6.1f, kGrassY + 1.f, kPlayerZ - 5.5f};
 
+// The gaze buttons stand around the player's line of sight, out of the way of play: "BackButton"
+// high on his right, the two drop buttons of head-only play at eye height on either side. They
+// are turned to show the player (looking along -z) their captions.
+const Vector3 kBackButtonSpot{-1.6f, kGrassY + 2.75f, kPlayerZ - 2.2f};
+const Vector3 kLeftDropSpot{1.4f, kGrassY + 1.65f, kPlayerZ - 2.f};
+const Vector3 kRightDropSpot{-1.4f, kGrassY + 1.65f, kPlayerZ - 2.f};
+// The second drop machine, mirrored on the player's right; it only shows where "rightDrop"
+// throws from (the scene's one BallDropScript does the throwing).
+const Vector3 kRightMachineSpot{-6.2f, kGrassY + 1.f, kPlayerZ - 5.5f};
+
 struct Delivery {
   TouchSpawnBall* spawner = nullptr;
   BallDropScript* dropper = nullptr;
+  GameObject* kickButton = nullptr;
+  GameObject* headButton = nullptr;
 };
 
 Delivery BuildDelivery(const Pitch::Objects& pitch, Transform* player) {
@@ -40,11 +56,12 @@ Delivery BuildDelivery(const Pitch::Objects& pitch, Transform* player) {
   d.spawner->grass = pitch.grass;
   d.spawner->player = player;
 
-  Pitch::PlaceButton("KickButton", ButtonType::kick, kKickButtonSpot);
-  Pitch::PlaceButton("HeadButton", ButtonType::head, kHeadButtonSpot);
+  d.kickButton = Pitch::PlaceButton("KickButton", ButtonType::kick, kKickButtonSpot)->gameObject();
+  d.headButton = Pitch::PlaceButton("HeadButton", ButtonType::head, kHeadButtonSpot)->gameObject();
 
   GameObject* machine = GameObject::Create("DropMachine");
   machine->transform()->SetPosition(kDropMachineSpot);
+  machine->AddComponent<MeshRenderer>(PrimitiveType::Box)->size = {0.5f, 0.5f, 0.5f};
   d.dropper = machine->AddComponent<BallDropScript>();
   d.dropper->ballTemplate = ball;
   d.dropper->grass = pitch.grass;
@@ -55,6 +72,29 @@ Delivery BuildDelivery(const Pitch::Objects& pitch, Transform* player) {
   // shin kicks), so it has no legs to make solid.
   GameObject::Create("KickControl")->AddComponent<NewBallKickControl>();
   return d;
+}
+GameObject* FacingButton(const char* name, const char* caption, const Vector3& spot) {
+  GameObject* go = GazeButtons::Button(name, caption, nullptr, spot, {0.35f, 0.35f, 0.4f, 1.f});
+  go->transform()->SetRotation(Quat::Euler(0, 180, 0));
+  return go;
+}
+
+// The gaze on the headset camera and what it presses here. With a sensor the hand buttons are
+// the controls and the drop buttons are hidden; without one it is the other way round.
+void BuildGazeControls(const PlayerRig& rig, const Delivery& d) {
+  ButtonPusherControl* gaze =
+      GazeButtons::AddGaze(rig.camera->gameObject(), GazeButtons::DwellSlider());
+  FacingButton("BackButton", "Menu", kBackButtonSpot);
+  gaze->HeadsetButton = FacingButton("leftDrop", "Ball", kLeftDropSpot);
+  gaze->HeadsetButton2 = FacingButton("rightDrop", "Ball", kRightDropSpot);
+  gaze->SensorButton = d.kickButton;
+  gaze->SensorButtonHead = d.headButton;
+  gaze->RotationCollider = GameObject::Find("RotationBallTrigger");
+  gaze->leftDropMashine = d.dropper->transform();
+  GameObject* right = GameObject::Create("RightDropMachine");
+  right->transform()->SetPosition(kRightMachineSpot);
+  right->AddComponent<MeshRenderer>(PrimitiveType::Box)->size = {0.5f, 0.5f, 0.5f};
+  gaze->rightDropMashine = right->transform();
 }
 }  // namespace
 
@@ -73,6 +113,7 @@ void BuildFreeScene() {
   PlayerRig rig = PlacePlayerRig();
   Delivery delivery = BuildDelivery(pitch, playerSpot->transform());
   delivery.dropper->Head = rig.headRig->transform();
+  BuildGazeControls(rig, delivery);
 }
 
 void RegisterFreeScene(Engine& engine) { engine.RegisterScene("freeScene", BuildFreeScene); }

@@ -53,6 +53,9 @@ class Bot : public PlayerBot {
 
   const std::string& mode() const { return mode_; }
   double reactionSeconds = 0.6;
+  // When above zero, the play steps end the run (through the control's Quit) once this many
+  // balls have been played and the last one has had time to land.
+  int ballLimit = 0;
 
  private:
   std::string mode_;

@@ -1,12 +1,13 @@
 #include "app/bot/bot_module.h"
 
-
 void BotModule::Setup(Engine& engine, const Options& options) {
   (void)engine;
   BotHook::Set([] { return std::make_unique<Bot>(); });
   std::string who = ResolvePlayer(options);
   if (who != "bot" && who.rfind("bot:", 0) != 0) return;
   bot_ = std::make_unique<Bot>();
+  // A headless run with no time limit plays a round of ten balls and ends by itself.
+  if (options.headless && options.seconds < 0) bot_->ballLimit = 10;
   bot_->Begin(who == "bot" ? "" : who.substr(4), control_);
 }
 

@@ -6,6 +6,7 @@
 #include "calibration/t_pose_calibration.h"
 #include "platform/engine/debug_log.h"
 #include "platform/engine/engine.h"
+#include "sensorlink/game_mode_params.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ struct CalibrationWatch {
 };
 
 bool HoldTPose(CalibrationWatch& w, Bot& bot, const Bot::Context& c) {
+  if (GameModeParams::NoSensor) return false;  // nothing tracks the body: nothing to calibrate
   w.Watch(FindObjectOfType<TPoseCalibration>());
   if (!w.calibration || w.succeeded) {
     if (!w.posing) return false;

@@ -17,19 +17,25 @@
 #include "platform/sensor/scene_mapping.h"
 #include "scenes/pitch.h"
 #include "scenes/player_rig.h"
+#include "sensorlink/game_mode_params.h"
 
 namespace {
 
 using Side = nuitrack::Side;
 
-constexpr double kKickSeconds = 1.6;      // wind-up, strike, follow-through, recovery
-constexpr double kReachSeconds = 2.6;     // touch the button and let it cool down
-constexpr float kReach = 1.6f;            // a ball this close (horizontally) is in reach
+constexpr double kKickSeconds = 1.6;     // wind-up, strike, follow-through, recovery
+constexpr double kReachSeconds = 2.6;    // touch the button and let it cool down
+constexpr float kReach = 1.6f;           // a ball this close (horizontally) is in reach
 constexpr float kStrikeDistance = 0.3f;  // ball centre ahead of the kicking hip at the strike
-constexpr float kAimHalfWidth = 2.6f;     // aim inside the posts (3.66 m)
+constexpr float kAimHalfWidth = 2.6f;    // aim inside the posts (3.66 m)
+constexpr double kLookSeconds = 2.5;     // gaze on a drop button: the dwell and a margin
+constexpr double kLastBallSeconds = 5;   // after the last ball of a limited run, before quitting
 
 struct FreePlay {
   int kicks = 0, goals = 0, headers = 0;
+  int drops = 0;  // balls asked of the drop machines by gaze (head-only play)
+  double lastBall = 0;
+  int played() const { return kicks + drops; }
   bool listening = false;
   double busyUntil = 0;
   // Thrown balls the bot has seen, and whether a header has been counted for each.
@@ -128,10 +134,35 @@ void KickBall(FreePlay& fp, Bot& bot, const Bot::Context& c, BallManager* b) {
   float strength = Random::Range(0.75f, 1.f);
   player.Kick(c.now, side, yaw, strength);
   ++fp.kicks;
+  fp.lastBall = c.now;
   Debug::Log("bot: kick " + std::string(side == Side::kRight ? "right" : "left") + " yaw " +
              Fmt::Fixed(yaw, 1) + " strength " + Fmt::Fixed(strength, 2));
   bot.Acted(c);
   fp.busyUntil = c.now + kKickSeconds;
+}
+
+// Head-only play: asks for a ball by looking at a drop button (left and right in turn) for the
+// dwell time; the machine throws it at the head.
+void RequestDrop(FreePlay& fp, Bot& bot, const Bot::Context& c) {
+  std::string name = fp.drops % 2 == 0 ? "leftDrop" : "rightDrop";
+  if (!c.control.ScenePoint(name)) return;
+  PlayerControl* control = &c.control;
+  control->player().LookAt(
+      c.now, [control, name] { return control->ScenePoint(name); }, kLookSeconds);
+  Debug::Log("bot: look at " + name);
+  ++fp.drops;
+  fp.lastBall = c.now;
+  bot.Acted(c);
+  fp.busyUntil = c.now + kLookSeconds;
+}
+
+// A limited run ends once its balls are played and the last has landed.
+bool RoundOver(const FreePlay& fp, const Bot& bot, const Bot::Context& c) {
+  if (bot.ballLimit <= 0 || fp.played() < bot.ballLimit) return false;
+  if (c.now - fp.lastBall < kLastBallSeconds) return true;
+  Debug::Log("bot: " + std::to_string(fp.played()) + " balls played");
+  c.control.Quit();
+  return true;
 }
 
 void FreePlayStep(FreePlay& fp, Bot& bot, const Bot::Context& c) {
@@ -146,7 +177,11 @@ void FreePlayStep(FreePlay& fp, Bot& bot, const Bot::Context& c) {
   for (BallManager* b : balls)
     if (IsThrown(b) || fp.Tracked(b)) coming = Heading(fp, bot, c, b) || coming;
   if (coming) return;
-  if (!bot.Ready(c)) return;
+  if (RoundOver(fp, bot, c) || !bot.Ready(c)) return;
+  if (GameModeParams::NoSensor) {
+    RequestDrop(fp, bot, c);
+    return;
+  }
   nuitrack::BodyPose pose = c.control.player().PoseAt(c.now);
   for (BallManager* b : balls) {
     if (IsThrown(b)) continue;

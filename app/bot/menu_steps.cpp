@@ -24,8 +24,8 @@ void AddGazeMenuSteps(Bot& bot) {
     if (!button || !b.Ready(c) || c.now - *lastLook < kLookSeconds + 0.5) return;
     PlayerControl* control = &c.control;
     std::string name = button;
-    control->player().LookAt(c.now, [control, name] { return control->ScenePoint(name); },
-                             kLookSeconds);
+    control->player().LookAt(
+        c.now, [control, name] { return control->ScenePoint(name); }, kLookSeconds);
     *lastLook = c.now;
     b.Acted(c);
   });

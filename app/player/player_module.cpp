@@ -114,8 +114,7 @@ void PlayerModule::BeforeFrame(Engine& engine) {
 // Turns this frame's keys into actions of the virtual player (the window fed Input before).
 void PlayerModule::PollKeyboard() {
   const double now = Now();
-  for (const std::string& line :
-       keyboard_->Poll(now, Vector2(Screen::width(), Screen::height())))
+  for (const std::string& line : keyboard_->Poll(now, Vector2(Screen::width(), Screen::height())))
     for (const ScriptAction& a : ParseScript(line, "keyboard").actions)
       keyboardRunner_->Perform(a, *this);
 }

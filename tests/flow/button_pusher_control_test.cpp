@@ -50,8 +50,8 @@ class Gaze : public testing::Test {
     engine.RemoveSystem(&world);
   }
 
-  GameObject* Button(const std::string& name, float x, Transform* parent = nullptr,
-                     int layer = 5, float z = 5.f) {
+  GameObject* Button(const std::string& name, float x, Transform* parent = nullptr, int layer = 5,
+                     float z = 5.f) {
     GameObject* go = GameObject::Create(name, parent);
     go->transform()->SetPosition({x, 0.f, z});
     go->AddComponent<BoxCollider>()->SetSize({1.f, 1.f, 0.1f});
@@ -237,8 +237,9 @@ TEST_F(Gaze, StartHidesTheControlsOfTheOtherPlay) {
   for (bool noSensor : {false, true}) {
     SCOPED_TRACE(noSensor);
     GameModeParams::NoSensor = noSensor;
-    const char* names[] = {"SensorButton", "SensorButtonHead", "Monitor", "RotationCollider",
-                           "HeadsetButton", "HeadsetButton2", "TurnArounButton"};
+    const char* names[] = {"SensorButton",     "SensorButtonHead", "Monitor",
+                           "RotationCollider", "HeadsetButton",    "HeadsetButton2",
+                           "TurnArounButton"};
     std::vector<GameObject*> objs;
     for (const char* n : names) objs.push_back(GameObject::Create(n));
     GameObject* sliderObject = GameObject::Create("Slider2");

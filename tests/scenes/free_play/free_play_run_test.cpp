@@ -1,6 +1,8 @@
 // Whole game: the real executable in free play with the bot, headless on real physics.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -52,6 +54,35 @@ TEST(FreePlayRun, BotKicksAndScoresAndTheSameSeedGivesTheSameLog) {
   EXPECT_GE(CountLines(first, std::regex(R"(^\d+\.\d{3} I -?[0-9.e+-]+ speed$)")), b.kicks);
   EXPECT_GE(CountLines(first, std::regex(R"(^\d+\.\d{3} I !!!!!!!!!!!!False$)")), 2);
   EXPECT_EQ(RunFreePlay(dir, "b", 75), first);
+}
+
+// A header: the player calibrates, touches the head button with the left hand and heads the
+// ball the drop machine throws at him; it goes back towards the goal side instead of flying on
+// past him.
+TEST(FreePlayRun, ScriptedHeaderSendsTheThrownBallBack) {
+  std::string dir = ScratchDir("free_play_header");
+  std::string script = dir + "/header.txt";
+  {
+    FILE* f = std::fopen(script.c_str(), "w");
+    ASSERT_TRUE(f);
+    std::fputs("0 tpose 2.5\n4 touch left HeadButton\n6.35 header\n", f);
+    std::fclose(f);
+  }
+  RunResult r = RunVrfootball("--headless --start-scene freeScene --player script:" + script +
+                              " --seconds 7.2 --seed 7 --log " + dir + "/l.txt --prefs " + dir +
+                              "/prefs.json --dump-scene " + dir + "/dump.json");
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::string log = ReadFile(dir + "/l.txt");
+  EXPECT_EQ(CountLines(log, std::regex(R"( I buttonPushToHead$)")), 1);
+  // The thrown ball's position at the end: back on the machine's side of the player (z < 2.5).
+  nlohmann::json dump = nlohmann::json::parse(ReadFile(dir + "/dump.json"));
+  int balls = 0;
+  for (const auto& o : dump["objects"]) {
+    if (o["name"] != "Ball(Clone)") continue;
+    ++balls;
+    EXPECT_LT(o["position"][2].get<float>(), 2.2f);
+  }
+  EXPECT_EQ(balls, 1);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ struct Flight {
   float heightAtLine = -1;    // ball centre above the grass when it crosses the goal line
   float firstLanding = 1e9f;  // z where it first came back to the grass after the kick
   float topHeight = 0;
+  float topSpin = 0;  // rad/s
 };
 
 class PitchKicks : public testing::Test {
@@ -64,11 +65,15 @@ class PitchKicks : public testing::Test {
     foot->transform()->SetPosition({0, 5, 5});
     const float rest = kGrassY + Pitch::kBallRadius;
     bool flying = false;
-    for (int i = 0; i < 250; ++i) {
+    Ref<GameObject> alive = ball;
+    for (int i = 0; i < 250 && alive; ++i) {
       Vector3 before = ball->transform()->position();
       engine.Frame(0.01);
+      if (!alive) break;  // out of play and put back
       Vector3 p = ball->transform()->position();
       f.topHeight = std::max(f.topHeight, p.y - kGrassY);
+      f.topSpin =
+          std::max(f.topSpin, Vec3::Magnitude(ball->GetComponent<Rigidbody>()->angularVelocity()));
       if (p.y > rest + 0.05f) flying = true;
       if (flying && p.y < rest + 0.01f && f.firstLanding > 1e8f) f.firstLanding = p.z;
       if (before.z > kGoalLineZ && p.z <= kGoalLineZ) f.heightAtLine = p.y - kGrassY;
@@ -92,6 +97,9 @@ TEST_F(PitchKicks, FullStrengthStraightKickCrossesTheLineUnderTheCrossbar) {
   EXPECT_GT(f.heightAtLine, Pitch::kBallRadius + 0.1f);  // in the air
   EXPECT_LT(f.heightAtLine, Pitch::kGoalHeight - Pitch::kBallRadius);
   EXPECT_LT(f.firstLanding, kGoalLineZ);  // it lands behind the line (in the net)
+  // The off-centre kick force spins the ball; the spin stays within the ball's limit.
+  EXPECT_GT(f.topSpin, 1.f);
+  EXPECT_LE(f.topSpin, Pitch::kBallMaxSpin + 1e-3f);
 }
 
 TEST_F(PitchKicks, RisingFullKickStillPassesUnderTheCrossbar) {

@@ -1,0 +1,58 @@
+#include "scenes/gaze_buttons.h"
+
+#include "flow/button_pusher_control.h"
+#include "platform/engine/engine.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/layer_mask.h"
+#include "platform/render/color.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/text_mesh.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
+#include "scenes/ui_parts.h"
+
+namespace GazeButtons {
+namespace {
+const Vector3 kButtonSize{0.9f, 0.35f, 0.05f};
+}
+
+GameObject* Button(const std::string& name, const std::string& caption, Transform* parent,
+                   Vector3 localPosition, Color color) {
+  GameObject* go = GameObject::Create(name, parent);
+  go->layer = kPressableLayer;
+  go->transform()->SetLocalPosition(localPosition);
+  auto* box = go->AddComponent<MeshRenderer>(PrimitiveType::Box);
+  box->size = kButtonSize;
+  box->material()->SetColor(color);
+  go->AddComponent<BoxCollider>()->SetSize(kButtonSize);
+  GameObject* label = GameObject::Create(name + "Caption", go->transform());
+  label->transform()->SetLocalPosition({0, 0, -0.04f});
+  auto* text = label->AddComponent<TextMesh>(caption);
+  text->characterSize = 0.12f;
+  text->color = Colors::white;
+  return go;
+}
+
+Slider* DwellSlider() {
+  GameObject* canvas = UiParts::Canvas("GazeCanvas");
+  GameObject* go = GameObject::Create("Slider", canvas->transform());
+  go->AddComponent<RectTransform>()->Place({0.5f, 0.f}, {0, 40}, {400, 24});
+  go->AddComponent<Image>(Color{0.f, 0.f, 0.f, 0.5f});
+  auto* slider = go->AddComponent<Slider>();
+  slider->SetMinValue(0.f);
+  slider->SetMaxValue(1.5f);
+  slider->SetValue(1.5f);
+  GameObject* marker = UiParts::Panel("SliderMarker", go->transform(), {0.5f, 0.5f}, {0, 30},
+                                      {16, 16}, Colors::white);
+  marker->SetActive(false);
+  return slider;
+}
+
+ButtonPusherControl* AddGaze(GameObject* camera, Slider* slider) {
+  auto* gaze = camera->AddComponent<ButtonPusherControl>();
+  gaze->mask = LayerMask::GetMask({"UI", "empty"});
+  gaze->slider = slider;
+  return gaze;
+}
+}  // namespace GazeButtons

@@ -1,0 +1,26 @@
+// Templates of the gaze menu shared by the scenes that have one: the buttons the gaze presses,
+// the dwell slider, and the gaze itself on the headset camera.
+#pragma once
+
+#include <string>
+
+#include "platform/math/vecmath.h"
+
+class ButtonPusherControl;
+class GameObject;
+class Slider;
+class Transform;
+
+namespace GazeButtons {
+inline constexpr int kPressableLayer = 5;  // inside the gaze's mask; "empty" (6) blocks
+
+// A flat box on the pressable layer with a collider for the gaze ray and its caption on the
+// side the player sees (local -z). `parent` is borrowed.
+GameObject* Button(const std::string& name, const std::string& caption, Transform* parent,
+                   Vector3 localPosition, Color color);
+// The dwell indicator at the bottom of the picture, on a canvas of its own; its first child is
+// the marker shown while the gaze rests on something.
+Slider* DwellSlider();
+// The gaze on the headset camera: rays against the pressable and "empty" layers.
+ButtonPusherControl* AddGaze(GameObject* camera, Slider* slider);
+}  // namespace GazeButtons

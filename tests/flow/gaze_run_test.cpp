@@ -1,0 +1,86 @@
+// The real executable from launch to play without touching anything: the gaze menu, free play
+// with and without a sensor, and the gaze buttons of free play driven by player scripts.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "tests/support/run_binary.h"
+
+namespace {
+// Counts in the bot's last line, "engine: bot kicks K goals G headers H".
+struct BotLine {
+  int kicks = -1, goals = -1, headers = -1;
+};
+BotLine LastBotLine(const std::string& log) {
+  BotLine b;
+  std::regex line(R"(engine: bot kicks (\d+) goals (\d+) headers (\d+))");
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator();
+       ++it) {
+    b.kicks = std::stoi((*it)[1]);
+    b.goals = std::stoi((*it)[2]);
+    b.headers = std::stoi((*it)[3]);
+  }
+  return b;
+}
+size_t Find(const std::string& log, const std::string& text, size_t from = 0) {
+  return log.find(text, from);
+}
+
+TEST(GazeRun, TheBotGoesFromLaunchToFreePlayByGazeAndScores) {
+  std::string d = ScratchDir("gaze_free");
+  RunResult r = RunVrfootball("--headless --player bot:free --seconds 90 --seed 5 --log " + d +
+                              "/l.txt --prefs " + d + "/p.json");
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::string log = ReadFile(d + "/l.txt");
+  size_t menu = Find(log, "engine: scene loaded changeModeScene");
+  ASSERT_NE(menu, std::string::npos);
+  size_t free = Find(log, "engine: scene loaded freeScene", menu);
+  ASSERT_NE(free, std::string::npos) << "FreeMode pressed by gaze";
+  EXPECT_NE(Find(log, "Gravity vector", free), std::string::npos) << "calibrated";
+  BotLine b = LastBotLine(log);
+  EXPECT_GT(b.goals, 0) << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
+}
+
+TEST(GazeRun, WithoutTheSensorTheBotAsksForBallsByGazeAndHeadsThem) {
+  std::string d = ScratchDir("gaze_headonly");
+  RunResult r = RunVrfootball(
+      "--headless --player bot:free --seconds 60 --seed 5 "
+      "--library-load fail:3 --log " +
+      d + "/l.txt --prefs " + d + "/p.json");
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::string log = ReadFile(d + "/l.txt");
+  EXPECT_NE(Find(log, "Nuitrack callback: onInitFailure"), std::string::npos);
+  EXPECT_NE(Find(log, "engine: scene loaded freeScene"), std::string::npos);
+  EXPECT_NE(Find(log, "bot: look at leftDrop"), std::string::npos);
+  EXPECT_EQ(Find(log, "Gravity vector"), std::string::npos) << "nothing to calibrate";
+  BotLine b = LastBotLine(log);
+  EXPECT_EQ(b.kicks, 0);
+  EXPECT_GT(b.headers, 0);
+}
+
+TEST(GazeRun, LookingAtTheBackButtonReturnsToTheMenuAndAGlanceAwayRestartsTheDwell) {
+  const struct {
+    const char* script;
+    bool backInMenu;
+  } cases[] = {{"tests/fixtures/look_back.txt", true}, {"tests/fixtures/glance_away.txt", false}};
+  for (const auto& c : cases) {
+    std::string d = ScratchDir("gaze_back");
+    RunResult r = RunVrfootball(std::string("--headless --start-scene freeScene --seconds 10 ") +
+                                "--player script:" + c.script + " --log " + d + "/l.txt --prefs " +
+                                d + "/p.json");
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::string log = ReadFile(d + "/l.txt");
+    EXPECT_EQ(Find(log, "engine: scene loaded changeModeScene") != std::string::npos, c.backInMenu)
+        << c.script;
+  }
+}
+
+TEST(GazeRun, AHeadlessRunWithoutATimeLimitEndsAfterTenBalls) {
+  std::string d = ScratchDir("gaze_ten");
+  RunResult r = RunVrfootball("--headless --seed 9 --log " + d + "/l.txt --prefs " + d + "/p.json");
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::string log = ReadFile(d + "/l.txt");
+  EXPECT_NE(Find(log, "bot: 10 balls played"), std::string::npos);
+  EXPECT_EQ(LastBotLine(log).kicks, 10);
+}
+}  // namespace
