@@ -183,48 +183,30 @@ void NuitrackManager::ConfigureConnection() {
 void NuitrackManager::ChangeModulsState(bool skel, bool hand, bool depth, bool color, bool gest,
                                         bool user) {
   if (!skeletonTracker_) return;
-  // A module whose creation failed has no handle; its switch is left as it was.
-  if (skel != prevSkel) {
-    Drop(skeletonData_);
-    prevSkel = skel;
-    auto& e = skeletonTracker_->OnSkeletonUpdateEvent;
-    skel ? e.Subscribe(this, &NuitrackManager::HandleSkeleton)
-         : e.Unsubscribe(this, &NuitrackManager::HandleSkeleton);
-  }
-  if (handTracker_ && hand != prevHand) {
-    Drop(handTrackerData_);
-    prevHand = hand;
-    auto& e = handTracker_->OnUpdateEvent;
-    hand ? e.Subscribe(this, &NuitrackManager::HandleHands)
-         : e.Unsubscribe(this, &NuitrackManager::HandleHands);
-  }
-  if (gestureRecognizer_ && gest != prevGest) {
-    prevGest = gest;
-    auto& e = gestureRecognizer_->OnNewGesturesEvent;
-    gest ? e.Subscribe(this, &NuitrackManager::HandleGestures)
-         : e.Unsubscribe(this, &NuitrackManager::HandleGestures);
-  }
-  if (depthSensor_ && depth != prevDepth) {
-    Drop(depthFrame_);
-    prevDepth = depth;
-    auto& e = depthSensor_->OnUpdateEvent;
-    depth ? e.Subscribe(this, &NuitrackManager::HandleDepth)
-          : e.Unsubscribe(this, &NuitrackManager::HandleDepth);
-  }
-  if (colorSensor_ && color != prevColor) {
-    Drop(colorFrame_);
-    prevColor = color;
-    auto& e = colorSensor_->OnUpdateEvent;
-    color ? e.Subscribe(this, &NuitrackManager::HandleColor)
-          : e.Unsubscribe(this, &NuitrackManager::HandleColor);
-  }
-  if (userTracker_ && user != prevUser) {
-    Drop(userFrame_);
-    prevUser = user;
-    auto& e = userTracker_->OnUpdateEvent;
-    user ? e.Subscribe(this, &NuitrackManager::HandleUser)
-         : e.Unsubscribe(this, &NuitrackManager::HandleUser);
-  }
+  // One switch: a change drops the stored frame of that kind (if any) and (un)subscribes the
+  // handler. A module whose creation failed has no handle; its switch is left as it was.
+  auto apply = [this](bool on, bool& prev, auto& event, auto handler, auto* stored) {
+    if (on == prev) return;
+    if (stored) Drop(*stored);
+    prev = on;
+    on ? event.Subscribe(this, handler) : event.Unsubscribe(this, handler);
+  };
+  apply(skel, prevSkel, skeletonTracker_->OnSkeletonUpdateEvent, &NuitrackManager::HandleSkeleton,
+        &skeletonData_);
+  if (handTracker_)
+    apply(hand, prevHand, handTracker_->OnUpdateEvent, &NuitrackManager::HandleHands,
+          &handTrackerData_);
+  if (gestureRecognizer_)
+    apply(gest, prevGest, gestureRecognizer_->OnNewGesturesEvent, &NuitrackManager::HandleGestures,
+          static_cast<std::shared_ptr<nuitrack::DepthFrame>*>(nullptr));
+  if (depthSensor_)
+    apply(depth, prevDepth, depthSensor_->OnUpdateEvent, &NuitrackManager::HandleDepth,
+          &depthFrame_);
+  if (colorSensor_)
+    apply(color, prevColor, colorSensor_->OnUpdateEvent, &NuitrackManager::HandleColor,
+          &colorFrame_);
+  if (userTracker_)
+    apply(user, prevUser, userTracker_->OnUpdateEvent, &NuitrackManager::HandleUser, &userFrame_);
 }
 
 void NuitrackManager::DepthModuleStart() {

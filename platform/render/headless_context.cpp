@@ -56,6 +56,7 @@ HeadlessContext::~HeadlessContext() {
   eglMakeCurrent(impl_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   eglDestroyContext(impl_->display, impl_->context);
   eglTerminate(impl_->display);
+  eglReleaseThread();  // the thread's EGL state, which eglTerminate leaves behind
 }
 
 void HeadlessContext::MakeCurrent() {

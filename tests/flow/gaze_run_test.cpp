@@ -4,24 +4,10 @@
 
 #include <regex>
 
+#include "tests/support/bot_line.h"
 #include "tests/support/run_binary.h"
 
 namespace {
-// Counts in the bot's last line, "engine: bot kicks K goals G headers H".
-struct BotLine {
-  int kicks = -1, goals = -1, headers = -1;
-};
-BotLine LastBotLine(const std::string& log) {
-  BotLine b;
-  std::regex line(R"(engine: bot kicks (\d+) goals (\d+) headers (\d+))");
-  for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator();
-       ++it) {
-    b.kicks = std::stoi((*it)[1]);
-    b.goals = std::stoi((*it)[2]);
-    b.headers = std::stoi((*it)[3]);
-  }
-  return b;
-}
 size_t Find(const std::string& log, const std::string& text, size_t from = 0) {
   return log.find(text, from);
 }

@@ -7,25 +7,11 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/bot_line.h"
 #include "tests/support/run_binary.h"
 
 namespace {
 
-struct BotLine {
-  int kicks = -1, goals = -1, headers = -1;
-};
-
-BotLine LastBotLine(const std::string& log) {
-  BotLine b;
-  std::regex line(R"(I engine: bot kicks (\d+) goals (\d+) headers (\d+))");
-  for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator();
-       ++it) {
-    b.kicks = std::stoi((*it)[1]);
-    b.goals = std::stoi((*it)[2]);
-    b.headers = std::stoi((*it)[3]);
-  }
-  return b;
-}
 
 int CountLines(const std::string& log, const std::regex& pattern) {
   int n = 0;
