@@ -71,4 +71,26 @@ TEST(FreePlayRun, ScriptedHeaderSendsTheThrownBallBack) {
   EXPECT_EQ(balls, 1);
 }
 
+// A foot kick that points away from the goal stops the ball instead of kicking it (checked
+// before the foot swings back through it).
+TEST(FreePlayRun, ScriptedKickAwayFromTheGoalLeavesTheBallStopped) {
+  std::string dir = ScratchDir("free_play_kick_away");
+  RunResult r = RunVrfootball(
+      "--headless --start-scene freeScene --player script:tests/fixtures/kick_away.txt "
+      "--seconds 6.1 --seed 7 --log " +
+      dir + "/l.txt --prefs " + dir + "/prefs.json --dump-scene " + dir + "/dump.json");
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::string log = ReadFile(dir + "/l.txt");
+  EXPECT_GE(CountLines(log, std::regex(R"(^5\.\d{3} I [0-9.]+ speed$)")), 1) << "the foot touched it";
+  nlohmann::json dump = nlohmann::json::parse(ReadFile(dir + "/dump.json"));
+  int balls = 0;
+  for (const auto& o : dump["objects"]) {
+    if (o["name"] != "Ball(Clone)") continue;
+    ++balls;
+    EXPECT_NEAR(o["position"][0].get<float>(), 0.f, 0.01f);
+    EXPECT_NEAR(o["position"][2].get<float>(), 2.f, 0.01f);
+  }
+  EXPECT_EQ(balls, 1);
+}
+
 }  // namespace
