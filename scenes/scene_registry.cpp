@@ -2,6 +2,7 @@
 
 #include "platform/engine/engine.h"
 #include "scenes/demo_scene.h"
+#include "scenes/waiting_scenes.h"
 #include "scenes/free_scene.h"
 #include "scenes/launch_scenes.h"
 
@@ -13,6 +14,7 @@ void RegisterScenes(Engine& engine, const Options& options) {
   RegisterStartupScene(engine, options);
   RegisterChangeModeScene(engine, options);
   RegisterFreeScene(engine);
+  RegisterWaitingScenes(engine);
   RegisterDemoScenes(engine);
   if (StartsAfterTheLaunch(options)) PrepareStartScene(options);
 }

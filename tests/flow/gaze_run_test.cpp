@@ -61,6 +61,19 @@ TEST(GazeRun, LookingAtTheBackButtonReturnsToTheMenuAndAGlanceAwayRestartsTheDwe
   }
 }
 
+TEST(GazeRun, AModeNotBuiltYetLoadsItsWaitingSceneWithAWayBack) {
+  std::string d = ScratchDir("gaze_arcade");
+  RunResult r = RunVrfootball(
+      "--headless --start-scene changeModeScene --seconds 8 "
+      "--player script:tests/fixtures/arcade_and_back.txt --log " +
+      d + "/l.txt --prefs " + d + "/p.json");
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::string log = ReadFile(d + "/l.txt");
+  size_t arcade = Find(log, "engine: scene loaded arcadeScene");
+  ASSERT_NE(arcade, std::string::npos);
+  EXPECT_NE(Find(log, "engine: scene loaded changeModeScene", arcade), std::string::npos);
+}
+
 TEST(GazeRun, AHeadlessRunWithoutATimeLimitEndsAfterTenBalls) {
   std::string d = ScratchDir("gaze_ten");
   RunResult r = RunVrfootball("--headless --seed 9 --log " + d + "/l.txt --prefs " + d + "/p.json");
