@@ -34,7 +34,7 @@ void WindowModule::Setup(Engine& engine, const Options& options) {
   engine.AddSystem(this);
   setUp_ = true;
   if (!options.headless) OpenWindow(engine);
-  if (!window_) Audio::SetOutput(&recorder_);
+  if (!window_ || !sound_) Audio::SetOutput(&recorder_);
   developer_ = DeveloperCamera::Create(options.camera);
 }
 
@@ -53,12 +53,16 @@ void WindowModule::OpenWindow(Engine& engine) {
     return;
   }
   Screen::SetSize(window_->width(), window_->height());
+  Debug::Log("engine: window " + std::to_string(window_->width()) + "x" +
+             std::to_string(window_->height()));
   pictures_ = std::make_unique<PictureMaker>(windowRenderer_.get());
   sound_ = std::make_unique<SdlAudioOutput>();
-  if (sound_->ok())
+  if (sound_->ok()) {
     Audio::SetOutput(sound_.get());
-  else
+  } else {
     sound_.reset();
+    Debug::LogWarning("engine: no sound device; sounds go to the silent recorder");
+  }
   lastFrame_ = std::chrono::steady_clock::now();
   (void)engine;
 }

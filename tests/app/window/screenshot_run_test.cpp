@@ -59,3 +59,24 @@ TEST(ScreenshotRun, UnwritablePictureIsARunTimeFailure) {
   EXPECT_NE(r.output.find("/nonexistent-folder/x.png"), std::string::npos) << r.output;
 }
 }  // namespace
+
+// The window: the real executable under a virtual X server (xvfb-run, installed by
+// scripts/setup), drawing the scene in an SDL2 window and taking a picture of it.
+TEST(WindowRun, TheSceneIsDrawnInAWindow) {
+  ASSERT_EQ(std::system("command -v xvfb-run >/dev/null"), 0) << "xvfb-run (package xvfb) missing";
+  std::string d = ScratchDir("window");
+  std::string cmd = "xvfb-run -a -s '-screen 0 1280x720x24' " + std::string(VRF_BINARY) +
+                    " --start-scene demoScene --seconds 2 --seed 1 --prefs " + d +
+                    "/p.json --log " + d + "/log.txt --screenshot " + d + "/w.png >" + d +
+                    "/out.txt 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFile(d + "/out.txt");
+  std::string log = ReadFile(d + "/log.txt");
+  EXPECT_NE(log.find("I engine: window 1280x720"), std::string::npos) << log;
+  EXPECT_EQ(log.find("running headless"), std::string::npos) << log;
+  Picture w = Load(d + "/w.png");
+  ASSERT_EQ(w.width, 1280);
+  std::set<uint32_t> colours;
+  for (size_t i = 0; i < w.rgba.size(); i += 4 * 97)
+    colours.insert(w.rgba[i] | w.rgba[i + 1] << 8 | w.rgba[i + 2] << 16);
+  EXPECT_GT(colours.size(), 10u) << "a scene, not an empty picture";
+}
