@@ -239,37 +239,37 @@ void NuitrackManager::Publish(const E& event, const T& payload) {
   }
 }
 
-// Each handler keeps its copy alive through the raise, so a subscriber that switches the
-// module off meanwhile does not pull the frame from under the others.
+// Stores a copy of the frame and raises its event with that copy, kept alive through the
+// raise, so that a subscriber that switches the module off meanwhile does not pull the frame
+// from under the others.
+template <class T, class E>
+void NuitrackManager::StoreAndPublish(std::shared_ptr<T>& slot, const T& frame, const E& event) {
+  Store(slot, frame);
+  auto keep = slot;
+  Publish(event, *keep);
+}
+
 void NuitrackManager::HandleDepth(const nuitrack::DepthFrame& frame) {
-  Store(depthFrame_, frame);
-  auto keep = depthFrame_;
-  Publish(onDepthUpdate, *keep);
+  StoreAndPublish(depthFrame_, frame, onDepthUpdate);
 }
 
 void NuitrackManager::HandleColor(const nuitrack::ColorFrame& frame) {
-  Store(colorFrame_, frame);
-  auto keep = colorFrame_;
-  Publish(onColorUpdate, *keep);
+  StoreAndPublish(colorFrame_, frame, onColorUpdate);
 }
 
 void NuitrackManager::HandleUser(const nuitrack::UserFrame& frame) {
-  Store(userFrame_, frame);
-  auto keep = userFrame_;
-  Publish(onUserTrackerUpdate, *keep);
+  StoreAndPublish(userFrame_, frame, onUserTrackerUpdate);
 }
 
 void NuitrackManager::HandleSkeleton(const nuitrack::SkeletonData& frame) {
   Store(skeletonData_, frame);
-  sensorConnected = true;
+  sensorConnected = true;  // before the raise: subscribers see it set
   auto keep = skeletonData_;
   Publish(onSkeletonTrackerUpdate, *keep);
 }
 
 void NuitrackManager::HandleHands(const nuitrack::HandTrackerData& frame) {
-  Store(handTrackerData_, frame);
-  auto keep = handTrackerData_;
-  Publish(onHandsTrackerUpdate, *keep);
+  StoreAndPublish(handTrackerData_, frame, onHandsTrackerUpdate);
   if (!handTrackerData_) return;
   int user = CurrentUserTracker::CurrentUser();
   const nuitrack::UserHands* hands = user == 0 ? nullptr : handTrackerData_->GetUserHandsByID(user);

@@ -141,6 +141,8 @@ class NuitrackManager : public Behaviour {
   // guard lets it through instead of taking it for a runtime error.
   template <class E, class T>
   void Publish(const E& event, const T& payload);
+  template <class T, class E>
+  void StoreAndPublish(std::shared_ptr<T>& slot, const T& frame, const E& event);
 
   bool pauseState_ = false;
   bool prevSkel = false, prevHand = false, prevDepth = false, prevColor = false, prevGest = false,
