@@ -51,32 +51,40 @@ Collider* WholeCollider(const btCollisionObject* o) {
 void ContactDispatcher::Run(btCollisionWorld& world) {
   DropEnded();
   Collect(world);
-  std::vector<Event>& events = events_;
-  events.clear();
-  size_t i = 0, j = 0;
-  while (i < live_.size() || j < next_.size()) {
-    if (j == next_.size() || (i < live_.size() && live_[i].key < next_[j].key)) {
-      const Pair& p = live_[i++];
-      events.push_back({Phase::Exit, -1, p, Ref<Collider>(p.a), Ref<Collider>(p.b)});
-    } else if (i == live_.size() || next_[j].key < live_[i].key) {
-      events.push_back({Phase::Enter, static_cast<long>(j++), {}, {}, {}});
-    } else {
-      next_[j].entered[0] = live_[i].entered[0];
-      next_[j].entered[1] = live_[i++].entered[1];
-      events.push_back({Phase::Stay, static_cast<long>(j++), {}, {}, {}});
-    }
-  }
+  PlanEvents();
   live_.swap(next_);
   ++dispatching_;
-  for (const Event& e : events) {
+  for (const Event& e : events_) {
     if (e.phase == Phase::Exit) {
-      Deliver(e.phase, e.ended, -1, &e.a, &e.b);
-    } else if (Valid(e.index)) {
-      Deliver(e.phase, live_[static_cast<size_t>(e.index)], e.index, nullptr, nullptr);
+      const Ended& x = ended_[e.index];
+      Deliver(e.phase, x.pair, -1, &x.a, &x.b);
+    } else if (Valid(static_cast<long>(e.index))) {
+      Deliver(e.phase, live_[e.index], static_cast<long>(e.index), nullptr, nullptr);
     }
   }
   --dispatching_;
   DropEnded();
+}
+
+// Compares the pairs of the last step (live_) with those of this one (next_), both sorted by
+// key, into one list of calls in key order.
+void ContactDispatcher::PlanEvents() {
+  events_.clear();
+  ended_.clear();
+  size_t i = 0, j = 0;
+  while (i < live_.size() || j < next_.size()) {
+    if (j == next_.size() || (i < live_.size() && live_[i].key < next_[j].key)) {
+      const Pair& p = live_[i++];
+      events_.push_back({Phase::Exit, ended_.size()});
+      ended_.push_back({p, Ref<Collider>(p.a), Ref<Collider>(p.b)});
+    } else if (i == live_.size() || next_[j].key < live_[i].key) {
+      events_.push_back({Phase::Enter, j++});
+    } else {
+      next_[j].entered[0] = live_[i].entered[0];
+      next_[j].entered[1] = live_[i++].entered[1];
+      events_.push_back({Phase::Stay, j++});
+    }
+  }
 }
 
 void ContactDispatcher::DropEnded() {
@@ -88,74 +96,110 @@ void ContactDispatcher::Collect(btCollisionWorld& world) {
   next_.clear();
   btDispatcher* d = world.getDispatcher();
   const int manifolds = d->getNumManifolds();
-  for (int m = 0; m < manifolds; ++m) {
-    const btPersistentManifold* man = d->getManifoldByIndexInternal(m);
-    const int points = man->getNumContacts();
-    if (points == 0) continue;
-    const btCollisionObject* o0 = man->getBody0();
-    const btCollisionObject* o1 = man->getBody1();
-    // Most manifolds join two whole colliders: nobody listening means nothing to track.
-    Collider* w0 = WholeCollider(o0);
-    Collider* w1 = WholeCollider(o1);
-    const bool whole = w0 && w1;
-    if (whole && !HasReceivers(w0) && !HasReceivers(w1)) continue;
-    for (int k = 0; k < points; ++k) {
-      const btManifoldPoint& pt = man->getContactPoint(k);
-      Collider* c0 = w0 ? w0 : ColliderOfObject(o0, pt.m_index0);
-      Collider* c1 = w1 ? w1 : ColliderOfObject(o1, pt.m_index1);
-      if (!c0 || !c1 || c0 == c1) continue;
-      const bool trigger = SlotOf(c0)->trigger || SlotOf(c1)->trigger;
-      const float impulse = pt.getAppliedImpulse();
-      const bool touching =
-          trigger ? pt.getDistance() <= 0.f : (pt.getDistance() <= kContactOffset || impulse > 0.f);
-      if (!touching || (!whole && !HasReceivers(c0) && !HasReceivers(c1))) continue;
-      Vector3 point = 0.5f * (FromBt(pt.getPositionWorldOnA()) + FromBt(pt.getPositionWorldOnB()));
-      AddPoint(c0, c1, o0, o1, point, FromBt(pt.m_normalWorldOnB), trigger ? 0.f : impulse,
-               trigger);
-    }
-  }
-  std::sort(next_.begin(), next_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
-  // Several manifolds (compound children) can report one pair: add them up.
-  size_t out = 0;
-  for (size_t k = 0; k < next_.size(); ++k) {
-    if (out > 0 && next_[out - 1].key == next_[k].key) {
-      next_[out - 1].impulse += next_[k].impulse;
-    } else {
-      next_[out++] = next_[k];
-    }
-  }
-  next_.resize(out);
+  for (int m = 0; m < manifolds; ++m) CollectManifold(*d->getManifoldByIndexInternal(m));
+  SortNext();
 }
 
-void ContactDispatcher::AddPoint(Collider* c0, Collider* c1, const btCollisionObject* o0,
-                                 const btCollisionObject* o1, const Vector3& point,
-                                 const Vector3& normalOn0, float impulse, bool trigger) {
-  (void)o0;
-  (void)o1;
-  Vector3 normal = normalOn0;
-  if (SlotOf(c0)->id > SlotOf(c1)->id) {
+namespace {
+// Triggers push nothing: their pairs carry no impulse.
+float ImpulseOf(const btManifoldPoint& pt, bool trigger) {
+  return trigger ? 0.f : pt.getAppliedImpulse();
+}
+
+bool Touching(const btManifoldPoint& pt, bool trigger) {
+  return trigger ? pt.getDistance() <= 0.f
+                 : (pt.getDistance() <= kContactOffset || pt.getAppliedImpulse() > 0.f);
+}
+}  // namespace
+
+void ContactDispatcher::CollectManifold(const btPersistentManifold& man) {
+  const int points = man.getNumContacts();
+  if (points == 0) return;
+  const btCollisionObject* o0 = man.getBody0();
+  const btCollisionObject* o1 = man.getBody1();
+  // Most manifolds join two whole colliders: nobody listening means nothing to track, else
+  // the manifold is one pair.
+  Collider* w0 = WholeCollider(o0);
+  Collider* w1 = WholeCollider(o1);
+  if (w0 && w1) {
+    if (w0 != w1 && (HasReceivers(w0) || HasReceivers(w1))) CollectWhole(man, w0, w1);
+    return;
+  }
+  for (int k = 0; k < points; ++k) {
+    const btManifoldPoint& pt = man.getContactPoint(k);
+    Collider* c0 = w0 ? w0 : ColliderOfObject(o0, pt.m_index0);
+    Collider* c1 = w1 ? w1 : ColliderOfObject(o1, pt.m_index1);
+    if (!c0 || !c1 || c0 == c1) continue;
+    const bool trigger = SlotOf(c0)->trigger || SlotOf(c1)->trigger;
+    if (!Touching(pt, trigger) || (!HasReceivers(c0) && !HasReceivers(c1))) continue;
+    AddPoint(c0, c1, pt, trigger);
+  }
+}
+
+void ContactDispatcher::CollectWhole(const btPersistentManifold& man, Collider* c0, Collider* c1) {
+  const bool trigger = SlotOf(c0)->trigger || SlotOf(c1)->trigger;
+  const int points = man.getNumContacts();
+  int k = 0;
+  while (k < points && !Touching(man.getContactPoint(k), trigger)) ++k;
+  if (k == points) return;
+  Pair& p = AddPoint(c0, c1, man.getContactPoint(k), trigger);
+  const float sign = p.a == c0 ? 1.f : -1.f;
+  for (++k; k < points; ++k) {
+    const btManifoldPoint& pt = man.getContactPoint(k);
+    if (Touching(pt, trigger))
+      p.impulse += sign * FromBt(pt.m_normalWorldOnB) * ImpulseOf(pt, trigger);
+  }
+}
+
+ContactDispatcher::Pair& ContactDispatcher::AddPoint(Collider* c0, Collider* c1,
+                                                     const btManifoldPoint& pt, bool trigger) {
+  uint32_t id0 = SlotOf(c0)->id, id1 = SlotOf(c1)->id;
+  Vector3 normal = FromBt(pt.m_normalWorldOnB);
+  if (id0 > id1) {
     std::swap(c0, c1);
+    std::swap(id0, id1);
     normal = -normal;
   }
-  const uint64_t key = (static_cast<uint64_t>(SlotOf(c0)->id) << 32) | SlotOf(c1)->id;
+  const uint64_t key = (static_cast<uint64_t>(id0) << 32) | id1;
+  const float impulse = ImpulseOf(pt, trigger);
   if (!next_.empty() && next_.back().key == key) {
     next_.back().impulse += normal * impulse;
-    return;
+    return next_.back();
   }
   auto velocityOf = [](const Collider* c) {
     const Rigidbody* rb = SlotOf(c)->body;
     return rb ? SlotOf(rb)->preStepVelocity : Vector3(0.f);
   };
-  Pair p;
+  // The first point of a pair gives its normal and point.
+  Pair& p = next_.emplace_back();
   p.key = key;
   p.a = c0;
   p.b = c1;
   p.trigger = trigger;
   p.impulse = normal * impulse;
   p.normal = normal;
-  p.point = point;
+  p.point = 0.5f * (FromBt(pt.getPositionWorldOnA()) + FromBt(pt.getPositionWorldOnB()));
   p.relativeVelocity = velocityOf(c1) - velocityOf(c0);
-  next_.push_back(p);
+  return p;
+}
+
+void ContactDispatcher::SortNext() {
+  // Sorting keys with places moves less than sorting whole pairs.
+  order_.clear();
+  for (size_t k = 0; k < next_.size(); ++k)
+    order_.emplace_back(next_[k].key, static_cast<uint32_t>(k));
+  std::sort(order_.begin(), order_.end());
+  // Several manifolds (compound children) can report one pair: add them up.
+  sorted_.clear();
+  for (const auto& [key, place] : order_) {
+    const Pair& p = next_[place];
+    if (!sorted_.empty() && sorted_.back().key == key) {
+      sorted_.back().impulse += p.impulse;
+    } else {
+      sorted_.push_back(p);
+    }
+  }
+  next_.swap(sorted_);
 }
 
 bool ContactDispatcher::Valid(long index) const {
@@ -193,81 +237,97 @@ void Call(Behaviour* b, ContactPhase phase, bool trigger, Collider* other, const
 }
 }  // namespace
 
-void ContactDispatcher::Deliver(Phase phase, const Pair& pairRef, long index,
-                                const Ref<Collider>* refA, const Ref<Collider>* refB) {
-  const Pair pair = pairRef;  // live_ may be marked while calls run; keep a copy
-  // A live pair's colliders exist while it is valid (leaving the world marks it first); an
-  // ended pair's colliders are watched through Refs.
-  auto alive = [&] { return index >= 0 ? Valid(index) : (refA->get() && refB->get()); };
+bool ContactDispatcher::Alive(long index, const Ref<Collider>* a, const Ref<Collider>* b) const {
+  return index >= 0 ? Valid(index) : (a->get() && b->get());
+}
+
+// `pair` stays in place while the calls run: live_ is only marked then (DropEnded waits for
+// the end of the dispatch), and an ended pair is held by its caller.
+void ContactDispatcher::Deliver(Phase phase, const Pair& pair, long index, const Ref<Collider>* a,
+                                const Ref<Collider>* b) {
+  // Exits look at `entered` as it was when the pair ended; enters mark it as they begin.
+  const bool entered[2] = {pair.entered[0], pair.entered[1]};
   for (int side = 0; side < 2; ++side) {
-    if (!alive()) return;
-    if (phase == Phase::Exit && !pair.entered[side]) continue;
+    if (!Alive(index, a, b)) return;
+    if (phase == Phase::Exit && !entered[side]) continue;
     if (phase == Phase::Enter) live_[static_cast<size_t>(index)].entered[side] = true;
-    Collider* self = side == 0 ? pair.a : pair.b;
-    Collider* other = side == 0 ? pair.b : pair.a;
-    if (SlotOf(self) && ReceiversOf(self).empty()) continue;  // nobody on this side
-    const float sign = side == 0 ? 1.f : -1.f;
-    Collision col;
-    if (!pair.trigger) {
-      col.collider = other;
-      col.rigidbody = other->attachedRigidbody();
-      col.gameObject = col.rigidbody ? col.rigidbody->gameObject() : other->gameObject();
-      col.transform = col.gameObject->transform();
-      col.impulse = sign * pair.impulse;
-      col.normal = sign * pair.normal;
-      col.relativeVelocity = sign * pair.relativeVelocity;
-      col.point = pair.point;
-    }
-    // Fast path: the cached receivers, trusted while neither receiving object gains or loses a
-    // component (a destroyed behaviour changes its object's version).
-    Behaviour* called[8];
-    size_t calledCount = 0;
-    if (SlotOf(self)) {
-      const std::vector<Behaviour*>& list = ReceiversOf(self);
-      const ColliderSlot& s = *SlotOf(self);
-      const GameObject* own = s.recvObject;
-      const GameObject* body = s.recvBodyObject;
-      const unsigned ownVersion = s.recvVersion, bodyVersion = s.recvBodyVersion;
-      const size_t n = list.size();
-      bool changed = false;
-      for (size_t k = 0; k < n; ++k) {
-        if (!alive()) return;
-        if (own->componentsVersion() != ownVersion ||
-            (body && body->componentsVersion() != bodyVersion)) {
-          changed = true;
-          break;
-        }
-        Behaviour* b = list[k];
-        if (!Receives(b)) continue;
-        if (calledCount < std::size(called)) called[calledCount++] = b;
-        Call(b, phase, pair.trigger, other, col);
-      }
-      if (!changed) continue;
-    }
-    // Slow path: look the receivers up now and watch each through a Ref.
-    if (!alive()) return;
-    std::vector<Behaviour*> found;
-    AddBehaviours(self->gameObject(), found);
-    if (Rigidbody* body = self->attachedRigidbody();
-        body && body->gameObject() != self->gameObject())
-      AddBehaviours(body->gameObject(), found);
-    std::vector<Ref<Behaviour>> receivers;
-    for (Behaviour* b : found)
-      if (std::find(called, called + calledCount, b) == called + calledCount)
-        receivers.emplace_back(b);
-    for (const Ref<Behaviour>& r : receivers) {
-      if (!alive()) return;
-      Behaviour* b = r.get();
-      if (Receives(b)) Call(b, phase, pair.trigger, other, col);
-    }
+    if (!DeliverSide(phase, pair, side, index, a, b)) return;
   }
 }
 
+namespace {
+// What one side of a solid pair is told about the other.
+Collision CollisionFor(Collider* other, float sign, const Vector3& impulse, const Vector3& normal,
+                       const Vector3& relativeVelocity, const Vector3& point) {
+  Collision col;
+  col.collider = other;
+  col.rigidbody = other->attachedRigidbody();
+  col.gameObject = col.rigidbody ? col.rigidbody->gameObject() : other->gameObject();
+  col.transform = col.gameObject->transform();
+  col.impulse = sign * impulse;
+  col.normal = sign * normal;
+  col.relativeVelocity = sign * relativeVelocity;
+  col.point = point;
+  return col;
+}
+}  // namespace
+
+bool ContactDispatcher::DeliverSide(Phase phase, const Pair& pair, int side, long index,
+                                    const Ref<Collider>* a, const Ref<Collider>* b) {
+  Collider* self = side == 0 ? pair.a : pair.b;
+  Collider* other = side == 0 ? pair.b : pair.a;
+  if (SlotOf(self) && ReceiversOf(self).empty()) return true;  // nobody on this side
+  Collision col;
+  if (!pair.trigger) {
+    col = CollisionFor(other, side == 0 ? 1.f : -1.f, pair.impulse, pair.normal,
+                       pair.relativeVelocity, pair.point);
+  }
+  // Fast path: the cached receivers, trusted while neither receiving object gains or loses a
+  // component (a destroyed behaviour changes its object's version). They are fetched again:
+  // attachedRigidbody() above may have moved the collider to another body.
+  Behaviour* called[8];
+  size_t calledCount = 0;
+  if (SlotOf(self)) {
+    const std::vector<Behaviour*>& list = ReceiversOf(self);
+    const ColliderSlot& s = *SlotOf(self);
+    const GameObject* own = s.recvObject;
+    const GameObject* body = s.recvBodyObject;
+    const unsigned ownVersion = s.recvVersion, bodyVersion = s.recvBodyVersion;
+    const size_t n = list.size();
+    bool changed = false;
+    for (size_t k = 0; k < n; ++k) {
+      if (!Alive(index, a, b)) return false;
+      if (own->componentsVersion() != ownVersion ||
+          (body && body->componentsVersion() != bodyVersion)) {
+        changed = true;
+        break;
+      }
+      Behaviour* r = list[k];
+      if (!Receives(r)) continue;
+      if (calledCount < std::size(called)) called[calledCount++] = r;
+      Call(r, phase, pair.trigger, other, col);
+    }
+    if (!changed) return true;
+  }
+  // Slow path: look the receivers up now and watch each through a Ref.
+  if (!Alive(index, a, b)) return false;
+  std::vector<Behaviour*> found;
+  AddBehaviours(self->gameObject(), found);
+  if (Rigidbody* body = self->attachedRigidbody(); body && body->gameObject() != self->gameObject())
+    AddBehaviours(body->gameObject(), found);
+  std::vector<Ref<Behaviour>> receivers;
+  for (Behaviour* r : found)
+    if (std::find(called, called + calledCount, r) == called + calledCount)
+      receivers.emplace_back(r);
+  for (const Ref<Behaviour>& ref : receivers) {
+    if (!Alive(index, a, b)) return false;
+    Behaviour* r = ref.get();
+    if (Receives(r)) Call(r, phase, pair.trigger, other, col);
+  }
+  return true;
+}
+
 void ContactDispatcher::EndContactsOf(Collider* c) {
-  struct Ended {
-    Pair pair;
-    Ref<Collider> a, b;
-  };
   std::vector<Ended> ended;
   for (Pair& p : live_) {
     if (p.alive && (p.a == c || p.b == c)) {

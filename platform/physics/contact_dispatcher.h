@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/object.h"
@@ -21,6 +22,8 @@
 
 class btCollisionWorld;
 class btCollisionObject;
+class btManifoldPoint;
+class btPersistentManifold;
 class Behaviour;
 class Collider;
 class PhysicsWorld;
@@ -50,28 +53,42 @@ class ContactDispatcher {
     Vector3 relativeVelocity{0.f};  // b's velocity minus a's, before the step
   };
 
+  // A pair that has ended. It is no longer in live_, so nothing marks it when a call destroys
+  // one of its colliders: it watches them through Refs taken before any call.
+  struct Ended {
+    Pair pair;
+    Ref<Collider> a, b;
+  };
+  // One call of one pair: `index` is in live_, or in ended_ for an exit.
+  struct Event {
+    Phase phase;
+    size_t index;
+  };
+
   void Collect(btCollisionWorld& world);
-  void AddPoint(Collider* c0, Collider* c1, const btCollisionObject* o0,
-                const btCollisionObject* o1, const Vector3& point, const Vector3& normalOn0,
-                float impulse, bool trigger);
+  void CollectManifold(const btPersistentManifold& man);
+  // A manifold between two whole colliders: one pair.
+  void CollectWhole(const btPersistentManifold& man, Collider* c0, Collider* c1);
+  // Adds a touching point to the last pair if it is the same, else starts a new pair.
+  Pair& AddPoint(Collider* c0, Collider* c1, const btManifoldPoint& pt, bool trigger);
+  void SortNext();  // sorts next_ by key and adds up the pairs reported more than once
+  void PlanEvents();
   // Calls one phase of one pair on both sides. `index` is the pair's place in live_, or -1
   // for a pair that has already ended, whose colliders `a` and `b` then watch.
   void Deliver(Phase phase, const Pair& pair, long index, const Ref<Collider>* a,
                const Ref<Collider>* b);
+  // The calls of one side; false once the pair is gone.
+  bool DeliverSide(Phase phase, const Pair& pair, int side, long index, const Ref<Collider>* a,
+                   const Ref<Collider>* b);
+  bool Alive(long index, const Ref<Collider>* a, const Ref<Collider>* b) const;
   bool Valid(long index) const;
   void DropEnded();  // removes pairs marked as ended
 
-  // One call of one pair. An ended pair is no longer in live_, so nothing marks it when a call
-  // destroys one of its colliders: it watches them through Refs taken before any call.
-  struct Event {
-    Phase phase;
-    long index;  // in live_; -1 for an exit
-    Pair ended;
-    Ref<Collider> a, b;
-  };
-
   std::vector<Event> events_;
-  std::vector<Pair> live_;  // touching after the last step, sorted by key
+  std::vector<Ended> ended_;  // the exits of this step
+  std::vector<Pair> live_;    // touching after the last step, sorted by key
   std::vector<Pair> next_;
+  std::vector<std::pair<uint64_t, uint32_t>> order_;  // scratch of SortNext: key, place in next_
+  std::vector<Pair> sorted_;                          // scratch of SortNext
   int dispatching_ = 0;
 };
