@@ -22,6 +22,7 @@
 #include "sensorlink/current_user_tracker.h"
 #include "sensorlink/nuitrack_loader.h"
 #include "sensorlink/nuitrack_manager.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -29,9 +30,8 @@ using nuitrack::JointType;
 
 class Rig : public testing::Test {
  protected:
+  ScopedLogCapture logCapture_;  // first: it outlives the fixture's other members
   void SetUp() override {
-    GameLog::Get().SetMuted(true);
-    GameLog::Get().StartCapture();
     AndroidStandIn::Reset();
     AndroidSettings android;
     android.answerDuringCall = true;
@@ -65,8 +65,6 @@ class Rig : public testing::Test {
     CurrentUserTracker::ResetState();
     nuitrack::Nuitrack::SetRuntime(nullptr);
     SceneMapping::Current() = SceneMapping{};
-    GameLog::Get().StopCapture();
-    GameLog::Get().SetMuted(false);
   }
   void Frame() { engine->Frame(1.0 / 60); }
   void RunUntil(double t) {

@@ -15,6 +15,7 @@
 #include "platform/physics/sphere_collider.h"
 #include "platform/ui/slider.h"
 #include "sensorlink/game_mode_params.h"
+#include "tests/support/log_capture.h"
 #include "tutorial/tutorial_script.h"
 
 namespace {
@@ -22,6 +23,7 @@ constexpr float kFrame = 0.125f;  // exact in binary: dwell sums come out exact
 
 class Gaze : public testing::Test {
  protected:
+  ScopedLogCapture logCapture_;  // first: it outlives the fixture's other members
   Gaze() {
     engine.time().fixedDeltaTime = 0.01f;
     engine.AddSystem(&world);
@@ -37,16 +39,12 @@ class Gaze : public testing::Test {
     gaze = GameObject::Create("Camera")->AddComponent<ButtonPusherControl>();
     gaze->slider = slider;
     gaze->mask = LayerMask::GetMask({"UI", "empty"});
-    GameLog::Get().SetMuted(true);
-    GameLog::Get().StartCapture();
   }
   ~Gaze() override {
     ButtonPusherControl::startGameEvent.Clear();
     ButtonPusherControl::tutorialNextPressed.Clear();
     ButtonPusherControl::tutorialExitEvent.Clear();
     BallDropScript::EyePushButton.Clear();
-    GameLog::Get().StopCapture();
-    GameLog::Get().SetMuted(false);
     engine.RemoveSystem(&world);
   }
 

@@ -25,13 +25,13 @@
 #include "sensorlink/load_next_scene_timed.h"
 #include "sensorlink/nuitrack_loader.h"
 #include "sensorlink/nuitrack_manager.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 class LaunchScenesTest : public testing::Test {
  protected:
+  ScopedLogCapture logCapture_;  // first: it outlives the fixture's other members
   void SetUp() override {
-    GameLog::Get().SetMuted(true);
-    GameLog::Get().StartCapture();
     PreferencesStore::UseMemory();
     PlayerPrefs::DeleteAll();
     AndroidSettings a;
@@ -50,8 +50,6 @@ class LaunchScenesTest : public testing::Test {
     nuitrack::Nuitrack::SetRuntime(nullptr);
     PlayerPrefs::DeleteAll();
     ResetFlags();
-    GameLog::Get().StopCapture();
-    GameLog::Get().SetMuted(false);
   }
   static void ResetFlags() {
     GameModeParams::ResetFlags();

@@ -12,13 +12,13 @@
 #include "platform/ui/ui_input.h"
 #include "platform/vr/vr_runtime.h"
 #include "sensorlink/privacy_policy_controller.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 class Consent : public testing::Test {
  protected:
+  ScopedLogCapture logCapture_;  // first: it outlives the fixture's other members
   void SetUp() override {
-    GameLog::Get().SetMuted(true);
-    GameLog::Get().StartCapture();
     PreferencesStore::UseMemory();
     PlayerPrefs::DeleteAll();
     VrRuntime::Reset();
@@ -29,8 +29,6 @@ class Consent : public testing::Test {
   void TearDown() override {
     PlayerPrefs::DeleteAll();
     VrRuntime::Reset();
-    GameLog::Get().StopCapture();
-    GameLog::Get().SetMuted(false);
   }
   PrivacyPolicyController* Place() {
     engine.BeginConstruction();

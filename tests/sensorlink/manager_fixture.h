@@ -13,12 +13,12 @@
 #include "sensorlink/nuitrack_loader.h"
 #include "sensorlink/nuitrack_manager.h"
 #include "tests/sensorlink/scripted_runtime.h"
+#include "tests/support/log_capture.h"
 
 class ManagerTest : public testing::Test {
  protected:
+  ScopedLogCapture logCapture_;  // first: it outlives the fixture's other members
   void SetUp() override {
-    GameLog::Get().SetMuted(true);
-    GameLog::Get().StartCapture();
     AndroidStandIn::Reset();
     NuitrackLoader::Reset();
     NuitrackLoader::answerTimeoutSeconds = 2.0;
@@ -35,8 +35,6 @@ class ManagerTest : public testing::Test {
     NuitrackManager::ResetClassState();
     CurrentUserTracker::ResetState();
     nuitrack::Nuitrack::SetRuntime(nullptr);
-    GameLog::Get().StopCapture();
-    GameLog::Get().SetMuted(false);
   }
 
   // The Android side answers the load with `word` (ok, fail:N, java-error, no-answer) inside

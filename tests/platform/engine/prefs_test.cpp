@@ -1,5 +1,3 @@
-#include "platform/engine/player_prefs.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,24 +5,24 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/debug_log.h"
+#include "platform/engine/player_prefs.h"
+#include "tests/support/log_capture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 class Prefs : public testing::Test {
  protected:
+  ScopedLogCapture logCapture_;  // first: it outlives the fixture's other members
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("vrf_prefs_" + std::to_string(::getpid()) + "_" +
-                                       testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir =
+        fs::temp_directory_path() / ("vrf_prefs_" + std::to_string(::getpid()) + "_" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     path = (dir / "sub" / "prefs.json").string();
-    GameLog::Get().SetMuted(true);
-    GameLog::Get().StartCapture();
   }
   void TearDown() override {
     PreferencesStore::UseMemory();
-    GameLog::Get().StopCapture();
-    GameLog::Get().SetMuted(false);
     fs::remove_all(dir);
   }
   nlohmann::json OnDisk() {
