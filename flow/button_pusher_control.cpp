@@ -20,6 +20,7 @@ void Deactivate(GameObject* go) {
 }  // namespace
 
 void ButtonPusherControl::Start() {
+  emptyLayer_ = LayerMask::NameToLayer("empty");
   slider->SetMaxValue(maxtime);
   slider->SetMinValue(0.f);
   const bool noSensor = GameModeParams::NoSensor;
@@ -61,7 +62,7 @@ void ButtonPusherControl::NothingHit() {
 
 void ButtonPusherControl::Hit(GameObject* hit) {
   if (GameObject* marker = slider->marker()) marker->SetActive(true);
-  if (hit->layer == LayerMask::NameToLayer("empty")) {
+  if (hit->layer == emptyLayer_) {
     time = maxtime;
   } else {
     time -= Time::deltaTime();

@@ -50,4 +50,5 @@ class ButtonPusherControl : public Behaviour {
   void ChooseMode(GameObject* pressed, const char* scene);
   void Drop(GameObject* pressed, float x, Transform* machine);
   void ShowTime();
+  int emptyLayer_ = -1;  // the layer named "empty", looked up at start
 };

@@ -10,15 +10,13 @@
 #include "platform/render/camera.h"
 #include "platform/render/color.h"
 #include "platform/render/light.h"
-#include "platform/vr/head_pose_driver.h"
 #include "scenes/gaze_buttons.h"
 #include "scenes/launch_scenes.h"
 #include "scenes/player_rig.h"
-#include "scenes/ui_parts.h"
 #include "sensorlink/tv_mode_switcher.h"
 
 namespace {
-constexpr float kEyeHeight = PitchLayout::kGrassY + 1.65f;
+constexpr float kEyeHeight = PitchLayout::kGrassY + GazeButtons::kEyeHeight;
 constexpr float kMenuZ = PitchLayout::kPlayerZ - 2.5f;
 // The player looks along -z; the menu, turned the same way, shows him its -z side, where the
 // captions are readable.
@@ -50,15 +48,7 @@ Menu BuildMenu() {
 }
 
 void BuildChangeModeScene() {
-  // The head rotation is in the scene frame, so the rig is not turned; the camera faces the
-  // menu until the headset turns it.
-  GameObject* rig = GameObject::Create("camera2x");
-  rig->transform()->SetPosition({0, PitchLayout::kGrassY, PitchLayout::kPlayerZ});
-  GameObject* eye = UiParts::MainCamera("Main Camera", {0, 0, 0});
-  eye->transform()->SetParent(rig->transform(), false);
-  eye->transform()->SetLocalPosition({0, kEyeHeight - PitchLayout::kGrassY, 0});
-  eye->transform()->SetLocalRotation(kPlayerFacing);
-  eye->AddComponent<HeadPoseDriver>();
+  GazeButtons::MenuHeadset headset = GazeButtons::PlaceMenuHeadset();
   GameObject* tv = GameObject::Create("cameraTV");
   tv->transform()->SetPosition({0, 1.6f, PitchLayout::kPlayerZ + 2.5f});
   tv->transform()->LookAt(Vector3(0, kEyeHeight, kMenuZ));
@@ -69,11 +59,10 @@ void BuildChangeModeScene() {
   light->AddComponent<Light>();
 
   Menu menu = BuildMenu();
-  ButtonPusherControl* gaze = GazeButtons::AddGaze(eye, GazeButtons::DwellSlider());
-  gaze->TurnArounButton = menu.turnAround;
+  headset.gaze->TurnArounButton = menu.turnAround;
 
   auto* sw = GameObject::Create("TVModeSwitcher")->AddComponent<TVModeSwitcher>();
-  sw->camera2x = rig;
+  sw->camera2x = headset.rig;
   sw->cameraTV = tv;
 }
 }  // namespace

@@ -10,6 +10,8 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
+#include "platform/vr/head_pose_driver.h"
+#include "scenes/player_rig.h"
 #include "scenes/ui_parts.h"
 
 namespace GazeButtons {
@@ -47,6 +49,21 @@ Slider* DwellSlider() {
                                       {16, 16}, Colors::white);
   marker->SetActive(false);
   return slider;
+}
+
+MenuHeadset PlaceMenuHeadset() {
+  using namespace PitchLayout;
+  MenuHeadset h;
+  // The head rotation is in the scene frame, so the rig is not turned.
+  h.rig = GameObject::Create("camera2x");
+  h.rig->transform()->SetPosition({0, kGrassY, kPlayerZ});
+  h.eye = UiParts::MainCamera("Main Camera", {0, 0, 0});
+  h.eye->transform()->SetParent(h.rig->transform(), false);
+  h.eye->transform()->SetLocalPosition({0, kEyeHeight, 0});
+  h.eye->transform()->SetLocalRotation(Quat::Euler(0, 180, 0));
+  h.eye->AddComponent<HeadPoseDriver>();
+  h.gaze = AddGaze(h.eye, DwellSlider());
+  return h;
 }
 
 ButtonPusherControl* AddGaze(GameObject* camera, Slider* slider) {

@@ -12,7 +12,8 @@ class Slider;
 class Transform;
 
 namespace GazeButtons {
-inline constexpr int kPressableLayer = 5;  // inside the gaze's mask; "empty" (6) blocks
+inline constexpr int kPressableLayer = 5;   // inside the gaze's mask; "empty" (6) blocks
+inline constexpr float kEyeHeight = 1.65f;  // a standing player's eyes above the grass
 
 // A flat box on the pressable layer with a collider for the gaze ray and its caption on the
 // side the player sees (local -z). `parent` is borrowed.
@@ -23,4 +24,14 @@ GameObject* Button(const std::string& name, const std::string& caption, Transfor
 Slider* DwellSlider();
 // The gaze on the headset camera: rays against the pressable and "empty" layers.
 ButtonPusherControl* AddGaze(GameObject* camera, Slider* slider);
+
+// A standing player's headset for the menu scenes: the rig "camera2x" on the grass where the
+// player stands and its "Main Camera" at eye height, turned by the head (facing the goal until
+// the headset turns it), with the gaze and its dwell slider.
+struct MenuHeadset {
+  GameObject* rig = nullptr;
+  GameObject* eye = nullptr;
+  ButtonPusherControl* gaze = nullptr;
+};
+MenuHeadset PlaceMenuHeadset();
 }  // namespace GazeButtons

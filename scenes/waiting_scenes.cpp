@@ -3,20 +3,17 @@
 #include <string>
 
 #include "platform/engine/engine.h"
-#include "platform/render/camera.h"
 #include "platform/render/color.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/text_mesh.h"
-#include "platform/vr/head_pose_driver.h"
 #include "scenes/gaze_buttons.h"
 #include "scenes/player_rig.h"
-#include "scenes/ui_parts.h"
 
 namespace {
 using namespace PitchLayout;
 
-constexpr float kEyeY = kGrassY + 1.65f;
+constexpr float kEyeY = kGrassY + GazeButtons::kEyeHeight;
 const Quaternion kFacingPlayer = Quat::Euler(0, 180, 0);  // shows the player its -z side
 
 void BuildWaitingScene(const std::string& caption) {
@@ -29,15 +26,7 @@ void BuildWaitingScene(const std::string& caption) {
   ground->size = {60.f, 1.f, 60.f};
   ground->material()->SetColor({0.18f, 0.45f, 0.16f, 1.f});
 
-  // The headset camera where the player stands, turned by the head; the gaze on it.
-  GameObject* rig = GameObject::Create("camera2x");
-  rig->transform()->SetPosition({0, kGrassY, kPlayerZ});
-  GameObject* eye = UiParts::MainCamera("Main Camera", {0, 0, 0});
-  eye->transform()->SetParent(rig->transform(), false);
-  eye->transform()->SetLocalPosition({0, kEyeY - kGrassY, 0});
-  eye->transform()->SetLocalRotation(kFacingPlayer);
-  eye->AddComponent<HeadPoseDriver>();
-  GazeButtons::AddGaze(eye, GazeButtons::DwellSlider());
+  GazeButtons::PlaceMenuHeadset();
 
   GameObject* board = GameObject::Create("Board");
   board->transform()->SetPositionAndRotation({0, kEyeY, kPlayerZ - 2.5f}, kFacingPlayer);

@@ -49,18 +49,23 @@ NuitrackManager* NuitrackManager::Instance() {
   return m;
 }
 
-void NuitrackManager::ResetClassState() {
+// Disposes the stored frames and lets go of the module handles.
+void NuitrackManager::DropFramesAndModules() {
+  Drop(depthFrame_);
+  Drop(colorFrame_);
+  Drop(userFrame_);
+  Drop(skeletonData_);
+  Drop(handTrackerData_);
   depthSensor_.reset();
   colorSensor_.reset();
   userTracker_.reset();
   skeletonTracker_.reset();
   gestureRecognizer_.reset();
   handTracker_.reset();
-  Drop(depthFrame_);
-  Drop(colorFrame_);
-  Drop(userFrame_);
-  Drop(skeletonData_);
-  Drop(handTrackerData_);
+}
+
+void NuitrackManager::ResetClassState() {
+  DropFramesAndModules();
   currentHands_.reset();
   sensorConnected = false;
   instance_.Set(nullptr);
@@ -152,11 +157,11 @@ void NuitrackManager::ConfigureConnection() {
   switch (wifiConnect) {
     case WifiConnect::VicoVR:
       Nuitrack::Init("", nuitrack::NuitrackMode::DEBUG);
-      Nuitrack::SetConfigValue("Settings.IPAddress", "192.168.1.1");
+      Nuitrack::SetConfigValue("Settings.IPAddress", kVicoVRAddress);
       return;
     case WifiConnect::TVico:
       Nuitrack::Init("", nuitrack::NuitrackMode::DEBUG);
-      Nuitrack::SetConfigValue("Settings.IPAddress", "192.168.43.1");
+      Nuitrack::SetConfigValue("Settings.IPAddress", kTVicoAddress);
       return;
     case WifiConnect::none:
       break;
@@ -331,17 +336,7 @@ void NuitrackManager::CloseUserGen() {
     if (gestureRecognizer_)
       gestureRecognizer_->OnNewGesturesEvent.Unsubscribe(this, &NuitrackManager::HandleGestures);
     if (handTracker_) handTracker_->OnUpdateEvent.Unsubscribe(this, &NuitrackManager::HandleHands);
-    Drop(depthFrame_);
-    Drop(colorFrame_);
-    Drop(userFrame_);
-    Drop(skeletonData_);
-    Drop(handTrackerData_);
-    depthSensor_.reset();
-    colorSensor_.reset();
-    userTracker_.reset();
-    skeletonTracker_.reset();
-    gestureRecognizer_.reset();
-    handTracker_.reset();
+    DropFramesAndModules();
     Nuitrack::Release();
     Debug::Log("CloseUserGen");
     nuitrackInitialized.store(false);

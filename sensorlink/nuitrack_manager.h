@@ -30,6 +30,10 @@
 
 class NuitrackManager : public Behaviour {
  public:
+  // The fixed addresses of the network sensors, given to the runtime as "Settings.IPAddress".
+  static constexpr const char* kVicoVRAddress = "192.168.1.1";
+  static constexpr const char* kTVicoAddress = "192.168.43.1";
+
   // --- settings placed by the scene ---------------------------------------------------
   bool depthModuleOn = true;
   bool colorModuleOn = true;
@@ -122,6 +126,7 @@ class NuitrackManager : public Behaviour {
   void OnDestroy() override;
 
  private:
+  static void DropFramesAndModules();
   Routine AndroidStart();
   Routine InitEventRoutine();
   Routine RestartAfterPause();

@@ -138,7 +138,6 @@ GameObject* Engine::CreateObject(std::string name, Transform* parent) {
   t->liveEnabled_ = true;
   go->transform_ = t.get();
   go->components_.push_back(std::move(t));
-  go->sceneId_ = sceneSerial_;
   objects_.push_back(go);
   if (parent) go->transform_->SetParent(parent, false);
   return go;
@@ -392,7 +391,6 @@ void Engine::LoadNow(int index) {
     if (go && !go->transform()->parent() && !go->kept_) doomed.push_back(go);
   for (GameObject* go : doomed) DestroyTree(go);
   CompactLists();
-  ++sceneSerial_;
   const SceneInfo& info = scenes_[static_cast<size_t>(index)];
   activeScene_ = info.name;
   activeIndex_ = index;

@@ -101,7 +101,7 @@ class Engine {
     int platform = 0;  // RuntimePlatform (application.h)
   } app;
 
-  // Hook called by the behaviour tick loops (tests use it to see the order of calls).
+  // Frames run so far.
   int frameCount() const { return time_.frameCount; }
 
  private:
@@ -143,7 +143,6 @@ class Engine {
   std::string activeScene_;
   int activeIndex_ = -1;
   int pendingLoad_ = -1;
-  int sceneSerial_ = 0;
   int constructionDepth_ = 0;
   bool paused_ = false;
   bool quitRequested_ = false;

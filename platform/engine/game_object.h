@@ -40,7 +40,6 @@ class GameObject final : public Object {
   void SetActive(bool on);
   bool CompareTag(std::string_view t) const { return tag == t; }
   bool keptAcrossLoads() const { return kept_; }
-  int sceneId() const { return sceneId_; }
 
   // Adds a component. Outside a scene build its Awake and OnEnable run at once when the
   // object is active; inside one they run when the build ends.
@@ -103,7 +102,6 @@ class GameObject final : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool kept_ = false;
-  int sceneId_ = 0;
   int routineCount_ = 0;
   unsigned componentsVersion_ = 0;
   friend class RoutineScheduler;

@@ -13,10 +13,6 @@ RoutineScheduler::~RoutineScheduler() {
   live_.clear();
 }
 
-RoutineSlot* RoutineScheduler::SlotOf(std::coroutine_handle<Routine::promise_type> h) const {
-  return h.promise().slot;
-}
-
 double RoutineScheduler::NowFor(WaitKind kind) const {
   return kind == WaitKind::SecondsRealtime ? unscaled_ : time_;
 }

@@ -46,7 +46,6 @@ class RoutineScheduler {
   void Compact();
 
   size_t activeCount() const;
-  RoutineSlot* SlotOf(std::coroutine_handle<Routine::promise_type> h) const;
   uint64_t currentPass() const { return pass_; }
   double NowFor(WaitKind kind) const;
   void SetClock(double time, double unscaledTime) {

@@ -13,11 +13,7 @@ size_t Find(const std::string& log, const std::string& text, size_t from = 0) {
 }
 
 TEST(GazeRun, TheBotGoesFromLaunchToFreePlayByGazeAndScores) {
-  std::string d = ScratchDir("gaze_free");
-  RunResult r = RunVrfootball("--headless --player bot:free --seconds 90 --seed 5 --log " + d +
-                              "/l.txt --prefs " + d + "/p.json");
-  ASSERT_EQ(r.status, 0) << r.output;
-  std::string log = ReadFile(d + "/l.txt");
+  std::string log = RunForLog("gaze_free", "--headless --player bot:free --seconds 90 --seed 5");
   size_t menu = Find(log, "engine: scene loaded changeModeScene");
   ASSERT_NE(menu, std::string::npos);
   size_t free = Find(log, "engine: scene loaded freeScene", menu);
@@ -28,13 +24,8 @@ TEST(GazeRun, TheBotGoesFromLaunchToFreePlayByGazeAndScores) {
 }
 
 TEST(GazeRun, WithoutTheSensorTheBotAsksForBallsByGazeAndHeadsThem) {
-  std::string d = ScratchDir("gaze_headonly");
-  RunResult r = RunVrfootball(
-      "--headless --player bot:free --seconds 60 --seed 5 "
-      "--library-load fail:3 --log " +
-      d + "/l.txt --prefs " + d + "/p.json");
-  ASSERT_EQ(r.status, 0) << r.output;
-  std::string log = ReadFile(d + "/l.txt");
+  std::string log = RunForLog(
+      "gaze_headonly", "--headless --player bot:free --seconds 60 --seed 5 --library-load fail:3");
   EXPECT_NE(Find(log, "Nuitrack callback: onInitFailure"), std::string::npos);
   EXPECT_NE(Find(log, "engine: scene loaded freeScene"), std::string::npos);
   EXPECT_NE(Find(log, "bot: look at leftDrop"), std::string::npos);
@@ -50,35 +41,25 @@ TEST(GazeRun, LookingAtTheBackButtonReturnsToTheMenuAndAGlanceAwayRestartsTheDwe
     bool backInMenu;
   } cases[] = {{"tests/fixtures/look_back.txt", true}, {"tests/fixtures/glance_away.txt", false}};
   for (const auto& c : cases) {
-    std::string d = ScratchDir("gaze_back");
-    RunResult r = RunVrfootball(std::string("--headless --start-scene freeScene --seconds 10 ") +
-                                "--player script:" + c.script + " --log " + d + "/l.txt --prefs " +
-                                d + "/p.json");
-    ASSERT_EQ(r.status, 0) << r.output;
-    std::string log = ReadFile(d + "/l.txt");
+    std::string log = RunForLog("gaze_back", std::string("--headless --start-scene freeScene ") +
+                                                 "--seconds 10 --player script:" + c.script);
+    ASSERT_FALSE(log.empty());
     EXPECT_EQ(Find(log, "engine: scene loaded changeModeScene") != std::string::npos, c.backInMenu)
         << c.script;
   }
 }
 
 TEST(GazeRun, AModeNotBuiltYetLoadsItsWaitingSceneWithAWayBack) {
-  std::string d = ScratchDir("gaze_arcade");
-  RunResult r = RunVrfootball(
-      "--headless --start-scene changeModeScene --seconds 8 "
-      "--player script:tests/fixtures/arcade_and_back.txt --log " +
-      d + "/l.txt --prefs " + d + "/p.json");
-  ASSERT_EQ(r.status, 0) << r.output;
-  std::string log = ReadFile(d + "/l.txt");
+  std::string log = RunForLog("gaze_arcade",
+                              "--headless --start-scene changeModeScene --seconds 8 "
+                              "--player script:tests/fixtures/arcade_and_back.txt");
   size_t arcade = Find(log, "engine: scene loaded arcadeScene");
   ASSERT_NE(arcade, std::string::npos);
   EXPECT_NE(Find(log, "engine: scene loaded changeModeScene", arcade), std::string::npos);
 }
 
 TEST(GazeRun, AHeadlessRunWithoutATimeLimitEndsAfterTenBalls) {
-  std::string d = ScratchDir("gaze_ten");
-  RunResult r = RunVrfootball("--headless --seed 9 --log " + d + "/l.txt --prefs " + d + "/p.json");
-  ASSERT_EQ(r.status, 0) << r.output;
-  std::string log = ReadFile(d + "/l.txt");
+  std::string log = RunForLog("gaze_ten", "--headless --seed 9");
   EXPECT_NE(Find(log, "bot: 10 balls played"), std::string::npos);
   EXPECT_EQ(LastBotLine(log).kicks, 10);
 }

@@ -202,7 +202,7 @@ TEST_F(LaunchInProcess, AVicoVrSensorIsStartedAgainstItsAddressAfterAFailedLoad)
   auto sim =
       std::dynamic_pointer_cast<nuitrack::SimulatedRuntime>(nuitrack::Nuitrack::GetRuntime());
   ASSERT_NE(sim, nullptr);
-  EXPECT_EQ(sim->config().at("Settings.IPAddress"), "192.168.1.1");
+  EXPECT_EQ(sim->config().at("Settings.IPAddress"), NuitrackManager::kVicoVRAddress);
   EXPECT_EQ(sim->mode(), nuitrack::NuitrackMode::DEBUG);
   EXPECT_EQ(sim->initCount(), 1);
   auto log = Log("l.txt");

@@ -128,8 +128,8 @@ TEST_F(Manager, AFailedLoadLeavesTheRuntimeAloneUnlessASensorIsReachedOverTheNet
   };
   const Case cases[] = {
       {WifiConnect::none, false, NuitrackMode::RELEASE, ""},
-      {WifiConnect::VicoVR, true, NuitrackMode::DEBUG, "192.168.1.1"},
-      {WifiConnect::TVico, true, NuitrackMode::DEBUG, "192.168.43.1"},
+      {WifiConnect::VicoVR, true, NuitrackMode::DEBUG, NuitrackManager::kVicoVRAddress},
+      {WifiConnect::TVico, true, NuitrackMode::DEBUG, NuitrackManager::kTVicoAddress},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.wifi));

@@ -1,10 +1,12 @@
 // Runs the real vrfootball executable for whole-game tests.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 
 struct RunResult {
   int status = -1;     // exit status
@@ -41,4 +43,16 @@ inline std::string ScratchDir(const std::string& name) {
   std::string cmd = "rm -rf '" + d + "' && mkdir -p '" + d + "'";
   if (std::system(cmd.c_str()) != 0) return "/tmp";
   return d;
+}
+
+// Runs vrfootball with `args` plus a fresh log and preferences file in a scratch folder named
+// `name`; returns the log, or "" (and a test failure) when the run does not end with status 0.
+inline std::string RunForLog(const std::string& name, const std::string& args) {
+  std::string d = ScratchDir(name);
+  RunResult r = RunVrfootball(args + " --log " + d + "/l.txt --prefs " + d + "/p.json");
+  if (r.status != 0) {
+    ADD_FAILURE() << "vrfootball " << args << " ended with " << r.status << ":\n" << r.output;
+    return "";
+  }
+  return ReadFile(d + "/l.txt");
 }

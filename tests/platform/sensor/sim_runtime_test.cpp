@@ -297,11 +297,11 @@ TEST_F(SimRuntimeTest, ModulesReceiveNothingAfterReleaseOrWhenDropped) {
 TEST_F(SimRuntimeTest, ConfigValuesAreKeptForTheRunAndGesturesAreDelivered) {
   Nuitrack::SetConfigValue("Cookies.RoomBaseRotation", "AAAAAAAAAAAAAAAAAACAPw==");
   Start();
-  Nuitrack::SetConfigValue("Settings.IPAddress", "192.168.1.1");
+  Nuitrack::SetConfigValue("Settings.IPAddress", "127.0.0.1");
   Nuitrack::Release();
   Nuitrack::Init("", NuitrackMode::DEBUG);
   EXPECT_EQ(sim->mode(), NuitrackMode::DEBUG);
-  EXPECT_EQ(Nuitrack::GetConfigValue("Settings.IPAddress"), "192.168.1.1");
+  EXPECT_EQ(Nuitrack::GetConfigValue("Settings.IPAddress"), "127.0.0.1");
   EXPECT_EQ(Nuitrack::GetConfigValue("Cookies.RoomBaseRotation"), "AAAAAAAAAAAAAAAAAACAPw==");
   EXPECT_EQ(Nuitrack::GetConfigValue("Unknown"), "");
   auto g = GestureRecognizer::Create();
