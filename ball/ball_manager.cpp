@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ball/attack_point_changer.h"
+#include "ball/goal_celebration.h"
 #include "ball/kick_sound_rotation.h"
 #include "ball/new_ball_kick_control.h"
 #include "ball/score_manager.h"
@@ -191,7 +192,7 @@ void BallManager::Goal() {
   ResetInertia();
   freeTime = 9;
   timeToRevive = 9;
-  // The goal display starts its celebration here once the presentation effects exist.
+  if (GoalCelebration* display = FindObjectOfType<GoalCelebration>()) display->StartAnimation();
   StartCoroutine(CorRestart(5.5f));
 }
 

@@ -10,6 +10,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "scenes/celebration.h"
 #include "scenes/gaze_buttons.h"
 #include "scenes/pitch.h"
 #include "scenes/player_rig.h"
@@ -114,6 +115,7 @@ void BuildFreeScene() {
   Delivery delivery = BuildDelivery(pitch, playerSpot->transform());
   delivery.dropper->Head = rig.headRig->transform();
   BuildGazeControls(rig, delivery);
+  Celebration::Place({0, kGrassY, kGoalLineZ}, rig.camera);
 }
 
 void RegisterFreeScene(Engine& engine) { engine.RegisterScene("freeScene", BuildFreeScene); }

@@ -1,0 +1,34 @@
+// The goal's presentation in a play scene: the celebration panel over the goal with its goal
+// sound and the "SCORE: N" counter, the fireworks over the goal's corners, the full-screen
+// fade, and the frame-rate meter on the screen and in the headset view.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/math/vecmath.h"
+
+class Camera;
+class FireWorkControl;
+class FPSMeter;
+class ShitlyAnimationScript;
+class TeleportationHideScript;
+class Texture2D;
+
+namespace Celebration {
+
+// Frames of the "GOAL!" animation: the word grows into view, then flashes.
+std::vector<std::shared_ptr<Texture2D>> GoalFrames();
+
+struct Objects {
+  ShitlyAnimationScript* display = nullptr;  // "GoalCelebration"
+  FireWorkControl* fireworks = nullptr;      // "Fireworks"
+  TeleportationHideScript* fade = nullptr;   // "TeleportationHide"
+  FPSMeter* fps = nullptr;                   // "FPSMeter"
+};
+
+// Places everything for the goal whose line centre (on the grass) is `goalLine`; the headset
+// camera carries the 3D frame-rate text.
+Objects Place(const Vector3& goalLine, Camera* headset);
+
+}  // namespace Celebration
