@@ -124,12 +124,20 @@ bool BallManager::PointsAtGoal(const Vector3& k) const {
   return CenterOfGate && Vec3::Dot(k, CenterOfGate->position() - transform()->position()) > 0;
 }
 
+// The feet move in the sensor's frame jumps, so one strike often reaches the ball through the
+// foot and the shin in the same physics step. Their forces would add up; the step keeps one
+// force, that of its fastest kick.
 void BallManager::PushKick(const Vector3& k, float s) {
-  Vector3 hit = Vec3::Normalized(k + transform()->position());
+  const long long step = Engine::Current().time().physicsStepCount;
+  if (step == push_.step) {
+    if (s <= push_.speed) return;
+    rb->AddForceAtPosition(-push_.force, push_.point, ForceMode::Force);
+  }
+  push_ = {step, s, k * (s * SpeedMult), Vec3::Normalized(k + transform()->position())};
   rb->SetIsKinematic(false);
   rb->SetVelocity(Vec3::zero);
   rb->ResetInertiaTensor();
-  rb->AddForceAtPosition(k * (s * SpeedMult), hit, ForceMode::Force);
+  rb->AddForceAtPosition(push_.force, push_.point, ForceMode::Force);
 }
 
 bool BallManager::FootKick(GameObject* foot) {
@@ -148,8 +156,10 @@ bool BallManager::FootKick(GameObject* foot) {
     PushKick(k, s);
     if (KickSound) KickSound->Play();
     freeTime = 4;
+    StartCoroutine(KickSpd());
+  } else {
+    ReportSpeed(score);
   }
-  ReportSpeed(score);
   rb->SetFreezeRotation(false);
   return true;
 }
@@ -179,7 +189,7 @@ bool BallManager::ShinKick(GameObject* shin) {
   if (KickSound) KickSound->Play();
   PushKick(k, s);
   freeTime = 4;
-  ReportSpeed(FindObjectOfType<ScoreManager>());
+  StartCoroutine(KickSpd());
   rb->SetFreezeRotation(false);
   return true;
 }
@@ -294,6 +304,12 @@ void BallManager::Res() { StartCoroutine(CorRestart()); }
 Routine BallManager::BallSpd() {
   co_await WaitForFixedUpdate();
   if (rb && score) score->SpeedUp(Vec3::Magnitude(rb->velocity()));
+}
+
+Routine BallManager::KickSpd() {
+  co_await WaitForFixedUpdate();  // the end of the step whose contact kicked
+  co_await WaitForFixedUpdate();  // the step that applied the kick's force
+  ReportSpeed(score);
 }
 
 void BallManager::OnDestroy() { OnBallDestroy.Raise(); }

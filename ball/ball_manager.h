@@ -72,6 +72,9 @@ class BallManager : public Behaviour {
   void Res();
   // After the next physics step reports the ball's speed to the shot board.
   Routine BallSpd();
+  // Reports a foot or shin kick's speed to the shot board once its force has acted (the
+  // physics step after the contact's).
+  Routine KickSpd();
 
  private:
   // Each returns false when the contact's handling stops here.
@@ -83,13 +86,21 @@ class BallManager : public Behaviour {
   // k with its vertical part scaled, normalised and lifted to at least 0.15 / s.
   Vector3 KickDirection(Vector3 k, float s) const;
   bool PointsAtGoal(const Vector3& k) const;
-  // One step of force k × s × SpeedMult at the unit point towards k + ball position.
+  // One step of force k × s × SpeedMult at the unit point towards k + ball position; of the
+  // kicks of one physics step only the fastest pushes.
   void PushKick(const Vector3& k, float s);
   void Goal();
   void SolidKick();
   void ReturnImpulse(float lo, float hi, float back);
   void ResetInertia();
   void ReportSpeed(ScoreManager* target);
+
+  struct Push {
+    long long step = -1;  // the physics step it was added in
+    float speed = 0;      // the kick's clamped speed
+    Vector3 force{0.f}, point{0.f};
+  };
+  Push push_;  // the last kick force added
   void ActivateKeeperIk();
   void EndKeeperHunts();
 };

@@ -6,7 +6,7 @@
 #include "platform/physics/rigidbody.h"
 
 void NewBallKickControl::Start() {
-  spd = 15.f;
+  if (!chosenInMenu) spd = 15.f;
   rb.clear();
   for (Collider* leg : legs) {
     if (!leg) continue;

@@ -13,7 +13,6 @@
 #include "calibration/head_rotation_setter.h"
 #include "calibration/head_skeleton_mover.h"
 #include "calibration/t_pose_calibration.h"
-#include "platform/vr/head_pose_driver.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/prefab.h"
 #include "platform/physics/capsule_collider.h"
@@ -25,6 +24,7 @@
 #include "platform/render/skinned_mesh_renderer.h"
 #include "platform/sensor/body_model.h"
 #include "platform/sensor/scene_mapping.h"
+#include "platform/vr/head_pose_driver.h"
 #include "sensorlink/game_mode_params.h"
 
 using nuitrack::JointType;
@@ -69,14 +69,15 @@ void Kinematic(GameObject& go) {
 
 // --- templates of the marker body and the legs ---------------------------------------------
 
-Prefab JointTemplate(bool trigger) {
-  return Prefab("JointMarker", [trigger](GameObject& root) {
+// The markers and bars are the player's solid body: a ball thrown at him bounces off. They
+// follow the skeleton at most at the markers' speed limit, so in a kick the ball has left on
+// the foot's trigger before the lagging leg markers reach its spot.
+Prefab JointTemplate() {
+  return Prefab("JointMarker", [](GameObject& root) {
     auto* r = root.AddComponent<MeshRenderer>(PrimitiveType::Sphere);
     r->size = Vector3{0.06f};
     r->material()->SetColor(kMarker);
-    auto* c = root.AddComponent<SphereCollider>();
-    c->SetRadius(0.04f);
-    c->SetIsTrigger(trigger);
+    root.AddComponent<SphereCollider>()->SetRadius(0.04f);
     Kinematic(root);
   });
 }
@@ -90,13 +91,20 @@ Prefab HeadJointTemplate() {
   });
 }
 
-// A thin bar along local +z from 0 to 1, stretched by its z scale.
+// A thin bar along local +z from 0 to 1, stretched by its z scale; the collider is thicker
+// than the drawn bar, about a limb's or the trunk's half-width.
 Prefab ConnectionTemplate() {
   return Prefab("JointBar", [](GameObject& root) {
     auto* r = root.AddComponent<MeshRenderer>(PrimitiveType::Box);
     r->offset = {0, 0, 0.5f};
     r->size = {0.02f, 0.02f, 1.f};
     r->material()->SetColor(kMarker);
+    auto* c = root.AddComponent<CapsuleCollider>();
+    c->SetDirection(2);
+    c->SetCenter({0, 0, 0.5f});
+    c->SetHeight(1.f);
+    c->SetRadius(0.05f);
+    Kinematic(root);
   });
 }
 
@@ -295,7 +303,7 @@ PlayerRig PlacePlayerRig(const PlayerRigSettings& settings) {
   rig.skeletonMover = mover;
   mover->lerpFactor = settings.lerpFactor;
   mover->camTr = cameraObject->transform();
-  mover->jointPrefab = JointTemplate(settings.legsAreTriggers);
+  mover->jointPrefab = JointTemplate();
   mover->headJointPrefab = HeadJointTemplate();
   mover->connectionPrefab = ConnectionTemplate();
   mover->footPrefab = FootTemplate(settings);

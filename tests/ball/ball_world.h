@@ -32,8 +32,7 @@ class BallWorld : public testing::Test {
     GameModeParams::arcadeMode = false;
     BallManager::GoalEvent.Clear();
     BallManager::OnBallDestroy.Clear();
-    NewBallKickControl::ForgetInstance();
-    NewBallKickControl::spd = 14.f;
+    NewBallKickControl::ResetClassState();
     GameLog::Get().SetMuted(true);
     GameLog::Get().StartCapture();
     goal = GameObject::Create("CenterOfGate")->transform();

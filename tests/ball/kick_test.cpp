@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "ball/kick_sound_rotation.h"
+#include "ball/score_manager.h"
 #include "bodies/shin_script.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/clip_synth.h"
@@ -64,6 +65,34 @@ TEST_P(KickClamp, SpeedIsClampedAndTheKickLifted) {
 INSTANTIATE_TEST_SUITE_P(Ball, KickClamp,
                          testing::Values(ClampCase{0.05f, 0.45f}, ClampCase{0.6f, 0.6f},
                                          ClampCase{3.f, 0.75f}));
+
+// The shot board is offered the speed the kick gives the ball (shown times a factor in
+// [5.8, 6.5]), not that of the ball stopped for the kick.
+TEST_F(Kicks, TheShotBoardGetsTheSpeedOfTheKick) {
+  auto* board = GameObject::Create("ShotBoard")->AddComponent<ScoreManager>();
+  BallManager* ball = RestingBall();
+  FootScript* foot = MakeFoot("Foot", {0, 0, 0.6f});
+  Touch(foot->gameObject(), ball);
+  Step();
+  const float kicked = Vec3::Magnitude(Velocity(ball));
+  EXPECT_NEAR(kicked, Vec3::Magnitude(KickVelocity({0, 0.25f, -1}, 0.6f)), 0.01f);
+  EXPECT_GE(board->speed[0], 5.8f * kicked - 1e-3f);
+  EXPECT_LE(board->speed[0], 6.5f * kicked + 1e-3f);
+}
+
+// Two kicks in one physics step (foot and shin of one strike) push once: the faster one.
+TEST_F(Kicks, TwoKicksInOneStepPushOnceWithTheFasterOne) {
+  BallManager* ball = RestingBall();
+  FootScript* slow = MakeFoot("Foot", {0, 0, 0.5f});
+  FootScript* fast = MakeFoot("Foot", {0, 0, 0.7f}, {-5, 5, 5});
+  slow->transform()->SetPosition(ball->transform()->position());
+  fast->transform()->SetPosition(ball->transform()->position());
+  Step();
+  EXPECT_EQ(Logged("0.5 speed") + Logged("0.7 speed"), 2);
+  Step();
+  EXPECT_NEAR(Velocity(ball).z, KickVelocity({0, 0.15f / 0.7f, -1}, 0.7f).z, 0.01f);
+  EXPECT_NEAR(Velocity(ball).y, KickVelocity({0, 0.15f / 0.7f, -1}, 0.7f).y, 0.01f);
+}
 
 TEST_F(Kicks, VerticalPartIsScaledByYmultiplyBeforeTheLift) {
   BallManager* ball = RestingBall();

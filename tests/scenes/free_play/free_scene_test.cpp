@@ -1,0 +1,114 @@
+// The real free scene (and the menu before it) in this process, played through the virtual
+// player on real physics: kicks through the rig, the body, the kick-speed choice.
+#include <algorithm>
+#include <cmath>
+
+#include "ball/ball_manager.h"
+#include "ball/new_ball_kick_control.h"
+#include "platform/physics/rigidbody.h"
+#include "scenes/pitch.h"
+#include "scenes/player_rig.h"
+#include "tests/scenes/free_play/free_scene_run.h"
+
+namespace {
+using namespace PitchLayout;
+
+class FreeScene : public FreeSceneRun {
+ protected:
+  BallManager* WaitForTheFirstBall() {
+    RunUntil([] { return FindObjectOfType<BallManager>() != nullptr; }, 5);
+    return FindObjectOfType<BallManager>();
+  }
+  // Steps so that the left hip stands 0.3 m behind the resting ball, then kicks it at the
+  // goal with the left leg; returns the ball's top speed over the next 1.5 s.
+  float KickTheRestingBall(BallManager* ball, float strength) {
+    const nuitrack::BodyPose pose = player().PoseAt(Now());
+    const Vector3 hip = player().model().Hip(pose, nuitrack::kLeft);
+    const Vector3 b = ball->transform()->position();
+    player().Step(Now(), b.x - hip.x, b.z + 0.35f - hip.z);
+    RunFor(1.0);
+    player().Kick(Now(), nuitrack::kLeft, 0, strength);
+    Ref<BallManager> alive = ball;
+    float top = 0;
+    for (int i = 0; i < 90 && alive; ++i) {
+      Frame();
+      if (alive) top = std::max(top, Vec3::Magnitude(ball->rb->velocity()));
+    }
+    return top;
+  }
+};
+
+// The kick force over one 0.01 s step at the top clamped foot speed: 19 m/s along the ground
+// and the 3.8 m/s lift (scenes/pitch.h).
+const float kTopKickSpeed = std::hypot(0.75f * Pitch::kSpeedMult * 0.01f / Pitch::kBallMass,
+                                       0.15f * Pitch::kSpeedMult * 0.01f / Pitch::kBallMass);
+
+TEST_F(FreeScene, AKickThroughTheRigLeavesAtTheTunedSpeedThoughFootAndShinBothTouch) {
+  const struct {
+    float strength;
+    float atLeast;
+  } cases[] = {
+      {0.3f, 0.5f * kTopKickSpeed}, {0.7f, 0.85f * kTopKickSpeed}, {0.9f, 0.85f * kTopKickSpeed}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.strength);
+    Options o;
+    o.seed = 7;
+    Start(o);
+    Calibrate();
+    BallManager* ball = WaitForTheFirstBall();
+    ASSERT_NE(ball, nullptr);
+    const int touches = LoggedEndingWith(" speed");
+    const float top = KickTheRestingBall(ball, c.strength);
+    EXPECT_GE(LoggedEndingWith(" speed") - touches, 2) << "the foot and the shin touched it";
+    EXPECT_LE(top, kTopKickSpeed * 1.02f);
+    EXPECT_GE(top, c.atLeast);
+    Stop();
+  }
+}
+
+// The tracked body is solid: a ball thrown at the chest bounces off (the ball has no bounce of
+// its own, so it comes back slowly) instead of passing through.
+TEST_F(FreeScene, ABallThrownAtTheChestBouncesOff) {
+  Options o;
+  o.seed = 7;
+  Start(o);
+  Calibrate();
+  ASSERT_NE(WaitForTheFirstBall(), nullptr);  // the resting ball, 0.5 m in front, stays out of it
+  const Vector3 chest = 0.5f * (GameObject::Find("torso")->transform()->position() +
+                                GameObject::Find("neck")->transform()->position());
+  const Vector3 from = chest + Vector3{0, 0, -3};
+  const float T = 0.4f;
+  Ref<GameObject> ball = Pitch::BallTemplate().Instantiate(from, Quat::identity);
+  Rigidbody* rb = ball->GetComponent<Rigidbody>();
+  rb->SetVelocity((chest - from) / T - 0.5f * T * Vector3{0, -9.81f, 0});
+  float deepest = from.z, back = 0;  // back: its fastest speed away from the body
+  for (int i = 0; i < 60; ++i) {
+    Frame();
+    ASSERT_TRUE(ball);
+    deepest = std::max(deepest, ball->transform()->position().z);
+    back = std::min(back, rb->velocity().z);
+  }
+  EXPECT_LT(deepest, chest.z) << "it passed into the body";
+  EXPECT_LT(back, -0.3f) << "it did not bounce off";
+  EXPECT_LT(ball->transform()->position().z, chest.z - 0.1f);
+}
+
+// "Faster balls" pressed in the menu by gaze is still the limit in free play.
+TEST_F(FreeScene, TheMenusKickSpeedChoiceLastsIntoPlay) {
+  Options o;
+  o.seed = 7;
+  Start(o, "changeModeScene");
+  RunFor(0.5);
+  const float before = NewBallKickControl::spd;
+  LookAt("mass+", 10);
+  ASSERT_TRUE(RunUntil([&] { return NewBallKickControl::spd > before; }, 3));
+  LookAt("FreeMode", 10);
+  const float chosen = NewBallKickControl::spd;
+  ASSERT_TRUE(RunUntil([&] { return engine_->activeSceneName() == "freeScene"; }, 5));
+  RunFor(0.5);
+  ASSERT_NE(FindObjectOfType<NewBallKickControl>(), nullptr);
+  EXPECT_GE(chosen, before * 1.2f - 1e-3f);
+  EXPECT_FLOAT_EQ(NewBallKickControl::spd, chosen);
+}
+
+}  // namespace
