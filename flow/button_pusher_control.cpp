@@ -131,9 +131,12 @@ void ButtonPusherControl::ChooseMode(GameObject* pressed, const char* scene) {
   SceneManager::LoadScene(scene);
 }
 
+// A machine that throws by itself (its own BallDropScript) throws; otherwise the scene's first
+// dropper does, and the machine only shows where.
 void ButtonPusherControl::Drop(GameObject* pressed, float x, Transform* machine) {
   StartCoroutine(ButtonsCooldown(kCooldown, pressed));
-  BallDropScript* dropper = FindObjectOfType<BallDropScript>();
+  BallDropScript* dropper = machine ? machine->GetComponent<BallDropScript>() : nullptr;
+  if (!dropper) dropper = FindObjectOfType<BallDropScript>();
   if (!dropper)
     throw std::logic_error(pressed->name + " pressed in a scene without a drop machine");
   dropper->DropBall(x);

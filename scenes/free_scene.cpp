@@ -4,6 +4,7 @@
 #include "ball/new_ball_kick_control.h"
 #include "ball/spawn_button.h"
 #include "ball/touch_spawn_ball.h"
+#include "calibration/sensor_presense_changes.h"
 #include "flow/button_pusher_control.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/time.h"
@@ -22,9 +23,11 @@ using namespace PitchLayout;
 // either side, out of the way of the legs and of the T-pose.
 const Vector3 kKickButtonSpot{-0.45f, kGrassY + 1.15f, kPlayerZ - 0.4f};  // the right hand's side
 const Vector3 kHeadButtonSpot{0.45f, kGrassY + 1.15f, kPlayerZ - 0.4f};   // the left hand's side
-// The drop machine stands to the player's left, 5.5 m in front of him, 1 m above the grass;
-// each head-button throw moves it sideways to x in [4.6, 7.6].
+// The drop machines stand 5.5 m in front of the player, 1 m above the grass, one on either
+// side; a throw moves its machine sideways: the left one ("leftDrop" and the head button) to x
+// in [4.6, 7.6], the right one ("rightDrop") to x in [-7.7, -4.7].
 const Vector3 kDropMachineSpot{6.1f, kGrassY + 1.f, kPlayerZ - 5.5f};
+const Vector3 kRightMachineSpot{-6.2f, kGrassY + 1.f, kPlayerZ - 5.5f};
 
 // The gaze buttons stand around the player's line of sight, out of the way of play: "BackButton"
 // high on his right, the two drop buttons of head-only play at eye height on either side. They
@@ -32,16 +35,28 @@ const Vector3 kDropMachineSpot{6.1f, kGrassY + 1.f, kPlayerZ - 5.5f};
 const Vector3 kBackButtonSpot{-1.6f, kGrassY + 2.75f, kPlayerZ - 2.2f};
 const Vector3 kLeftDropSpot{1.4f, kGrassY + 1.65f, kPlayerZ - 2.f};
 const Vector3 kRightDropSpot{-1.4f, kGrassY + 1.65f, kPlayerZ - 2.f};
-// The second drop machine, mirrored on the player's right; it only shows where "rightDrop"
-// throws from (the scene's one BallDropScript does the throwing).
-const Vector3 kRightMachineSpot{-6.2f, kGrassY + 1.f, kPlayerZ - 5.5f};
 
 struct Delivery {
   TouchSpawnBall* spawner = nullptr;
-  BallDropScript* dropper = nullptr;
+  BallDropScript* dropper = nullptr;       // the left machine, the scene's first
+  BallDropScript* rightDropper = nullptr;  // the right machine, thrown from by "rightDrop" only
   GameObject* kickButton = nullptr;
   GameObject* headButton = nullptr;
 };
+
+// A drop machine: a box that throws at the player's head (set by the caller).
+BallDropScript* DropMachine(const char* name, const Vector3& spot, const Pitch::Objects& pitch,
+                            const Prefab& ball, Transform* player) {
+  GameObject* machine = GameObject::Create(name);
+  machine->transform()->SetPosition(spot);
+  machine->AddComponent<MeshRenderer>(PrimitiveType::Box)->size = {0.5f, 0.5f, 0.5f};
+  auto* dropper = machine->AddComponent<BallDropScript>();
+  dropper->ballTemplate = ball;
+  dropper->grass = pitch.grass;
+  dropper->player = player;
+  dropper->gate = pitch.centerOfGate;
+  return dropper;
+}
 
 Delivery BuildDelivery(const Pitch::Objects& pitch, Transform* player) {
   Delivery d;
@@ -60,14 +75,8 @@ Delivery BuildDelivery(const Pitch::Objects& pitch, Transform* player) {
   d.kickButton = Pitch::PlaceButton("KickButton", ButtonType::kick, kKickButtonSpot)->gameObject();
   d.headButton = Pitch::PlaceButton("HeadButton", ButtonType::head, kHeadButtonSpot)->gameObject();
 
-  GameObject* machine = GameObject::Create("DropMachine");
-  machine->transform()->SetPosition(kDropMachineSpot);
-  machine->AddComponent<MeshRenderer>(PrimitiveType::Box)->size = {0.5f, 0.5f, 0.5f};
-  d.dropper = machine->AddComponent<BallDropScript>();
-  d.dropper->ballTemplate = ball;
-  d.dropper->grass = pitch.grass;
-  d.dropper->player = player;
-  d.dropper->gate = pitch.centerOfGate;
+  d.dropper = DropMachine("DropMachine", kDropMachineSpot, pitch, ball, player);
+  d.rightDropper = DropMachine("RightDropMachine", kRightMachineSpot, pitch, ball, player);
 
   // The solid-kick limit lives here; the player's legs stay triggers in free play (foot and
   // shin kicks), so it has no legs to make solid.
@@ -92,10 +101,18 @@ void BuildGazeControls(const PlayerRig& rig, const Delivery& d) {
   gaze->SensorButtonHead = d.headButton;
   gaze->RotationCollider = GameObject::Find("RotationBallTrigger");
   gaze->leftDropMashine = d.dropper->transform();
-  GameObject* right = GameObject::Create("RightDropMachine");
-  right->transform()->SetPosition(kRightMachineSpot);
-  right->AddComponent<MeshRenderer>(PrimitiveType::Box)->size = {0.5f, 0.5f, 0.5f};
-  gaze->rightDropMashine = right->transform();
+  gaze->rightDropMashine = d.rightDropper->transform();
+}
+
+// The objects of one kind of play only. Without the sensor nothing may spawn a resting ball
+// (the spawner's own ball 4 s in would replace a thrown one in mid-air) and the hand buttons
+// go; the drop buttons and the right machine are for head-only play.
+void SwitchBySensor(const Delivery& d, const PlayerRig& rig) {
+  auto* changes =
+      GameObject::Create("SensorPresenseChanges")->AddComponent<SensorPresenseChanges>();
+  changes->OnlySensorObjects = {d.spawner->gameObject(), d.kickButton, d.headButton};
+  changes->OnlyNoSensorObjects = {GameObject::Find("leftDrop"), GameObject::Find("rightDrop"),
+                                  d.rightDropper->gameObject(), rig.headNoSensor};
 }
 }  // namespace
 
@@ -114,7 +131,9 @@ void BuildFreeScene() {
   PlayerRig rig = PlacePlayerRig();
   Delivery delivery = BuildDelivery(pitch, playerSpot->transform());
   delivery.dropper->Head = rig.headRig->transform();
+  delivery.rightDropper->Head = rig.headRig->transform();
   BuildGazeControls(rig, delivery);
+  SwitchBySensor(delivery, rig);
   Celebration::Place({0, kGrassY, kGoalLineZ}, rig.camera);
 }
 

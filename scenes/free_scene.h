@@ -1,5 +1,6 @@
-// "freeScene": free play (and the tutorial) on the pitch. Balls come from the kick button (or by
-// themselves 4 s after the start), the head button and the drop machine.
+// "freeScene": free play (and the tutorial) on the pitch. With the sensor, balls come from the
+// kick button (or by themselves 4 s after the start) and the head button; head-only, from the
+// two drop machines by gaze.
 #pragma once
 
 class Engine;

@@ -27,7 +27,11 @@ GameObject* Button(const std::string& name, const std::string& caption, Transfor
   auto* box = go->AddComponent<MeshRenderer>(PrimitiveType::Box);
   box->size = kButtonSize;
   box->material()->SetColor(color);
-  go->AddComponent<BoxCollider>()->SetSize(kButtonSize);
+  // A trigger: the gaze ray finds it, and a ball flies through (a thrown ball must not bounce
+  // off a button hanging in its flight).
+  auto* collider = go->AddComponent<BoxCollider>();
+  collider->SetSize(kButtonSize);
+  collider->SetIsTrigger(true);
   GameObject* label = GameObject::Create(name + "Caption", go->transform());
   label->transform()->SetLocalPosition({0, 0, -0.04f});
   auto* text = label->AddComponent<TextMesh>(caption);

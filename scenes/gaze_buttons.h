@@ -15,7 +15,7 @@ namespace GazeButtons {
 inline constexpr int kPressableLayer = 5;   // inside the gaze's mask; "empty" (6) blocks
 inline constexpr float kEyeHeight = 1.65f;  // a standing player's eyes above the grass
 
-// A flat box on the pressable layer with a collider for the gaze ray and its caption on the
+// A flat box on the pressable layer with a trigger for the gaze ray and its caption on the
 // side the player sees (local -z). `parent` is borrowed.
 GameObject* Button(const std::string& name, const std::string& caption, Transform* parent,
                    Vector3 localPosition, Color color);

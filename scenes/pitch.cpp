@@ -104,7 +104,9 @@ void BuildCurlZone() {
 GameObject* BuildTeamMate() {
   GameObject* mate = GameObject::Create("TeamMate");
   mate->tag = "TeamMate";
-  mate->transform()->SetPosition({-5, kGrassY + 0.9f, -2});  // clear of the drop machine
+  // Behind the drop machines' line (z = -3): their throws fly from there towards the player,
+  // so none passes the team-mate, whatever x its machine threw from.
+  mate->transform()->SetPosition({-5, kGrassY + 0.9f, -5.5f});
   auto* body = mate->AddComponent<CapsuleCollider>();
   body->SetRadius(0.3f);
   body->SetHeight(1.8f);

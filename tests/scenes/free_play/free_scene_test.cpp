@@ -2,7 +2,9 @@
 // player on real physics: kicks through the rig, the body, the kick-speed choice.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "ball/ball_drop_script.h"
 #include "ball/ball_manager.h"
 #include "ball/new_ball_kick_control.h"
 #include "platform/physics/rigidbody.h"
@@ -91,6 +93,64 @@ TEST_F(FreeScene, ABallThrownAtTheChestBouncesOff) {
   EXPECT_LT(deepest, chest.z) << "it passed into the body";
   EXPECT_LT(back, -0.3f) << "it did not bounce off";
   EXPECT_LT(ball->transform()->position().z, chest.z - 0.1f);
+}
+
+// Head-only play: a throw from either machine, from anywhere in its range, reaches the head
+// (the team-mate and the gaze buttons stand off or let through every flight) and is not
+// replaced in mid-air.
+TEST_F(FreeScene, EveryThrowOfBothMachinesReachesTheHead) {
+  Options o;
+  o.seed = 7;
+  o.libraryLoad = "fail:3";
+  Start(o);
+  RunFor(0.5);
+  ASSERT_TRUE(GameModeParams::NoSensor);
+  GameObject* head = GameObject::Find("HeadNoSensor");
+  ASSERT_NE(head, nullptr);
+  const struct {
+    const char* machine;
+    float from, to;  // the x range its gaze button throws from
+  } machines[] = {{"DropMachine", 4.6f, 7.6f}, {"RightDropMachine", -7.7f, -4.7f}};
+  for (const auto& m : machines) {
+    auto* dropper = GameObject::Find(m.machine)->GetComponent<BallDropScript>();
+    ASSERT_NE(dropper, nullptr) << m.machine;
+    for (int i = 0; i <= 4; ++i) {
+      const float x = m.from + (m.to - m.from) * static_cast<float>(i) / 4;
+      SCOPED_TRACE(std::string(m.machine) + " x " + std::to_string(x));
+      dropper->DropBall(x);
+      Ref<GameObject> ball = dropper->ball;
+      float nearest = 1e9f;
+      for (int f = 0; f < 160 && ball; ++f) {  // held 1.2 s, then 1 s in the air
+        Frame();
+        if (ball)
+          nearest = std::min(nearest, Vec3::Distance(ball->transform()->position(),
+                                                     head->transform()->position()));
+      }
+      EXPECT_TRUE(ball) << "gone before it arrived";
+      EXPECT_LT(nearest, 0.12f + Pitch::kBallRadius + 0.02f);
+    }
+  }
+}
+
+// "rightDrop" by gaze throws from the right machine and leaves the left one where it stands.
+TEST_F(FreeScene, RightDropMovesOnlyTheRightMachine) {
+  Options o;
+  o.seed = 7;
+  o.libraryLoad = "fail:3";
+  Start(o);
+  RunFor(0.5);
+  Transform* left = GameObject::Find("DropMachine")->transform();
+  Transform* right = GameObject::Find("RightDropMachine")->transform();
+  const Vector3 leftAt = left->position();
+  LookAt("rightDrop", 10);
+  ASSERT_TRUE(RunUntil([] { return FindObjectOfType<BallManager>() != nullptr; }, 4));
+  RunFor(0.1);
+  EXPECT_EQ(left->position(), leftAt);
+  EXPECT_GE(right->position().x, -7.7f);
+  EXPECT_LE(right->position().x, -4.7f);
+  EXPECT_EQ(
+      Vec3::Distance(FindObjectOfType<BallManager>()->transform()->position(), right->position()),
+      0.f);
 }
 
 // "Faster balls" pressed in the menu by gaze is still the limit in free play.
