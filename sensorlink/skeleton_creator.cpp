@@ -1,0 +1,167 @@
+#include "sensorlink/skeleton_creator.h"
+
+#include <exception>
+#include <string>
+
+#include "calibration/head_skeleton_mover.h"
+#include "calibration/t_pose_calibration.h"
+#include "platform/engine/debug_log.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/time.h"
+#include "platform/render/renderer.h"
+#include "sensorlink/current_user_tracker.h"
+#include "sensorlink/nuitrack_manager.h"
+#include "sensorlink/nuitrack_utils.h"
+#include "sensorlink/skeleton_creator_controller.h"
+
+using nuitrack::JointType;
+
+namespace {
+
+Vector3 Metres(const nuitrack::Skeleton& s, JointType t) {
+  return NuitrackUtils::ToVector3(s.GetJoint(t)) * 0.001f;
+}
+
+GameObject* Clone(const Prefab& p, const std::string& name, Transform* parent) {
+  GameObject* go = p.Instantiate(Vec3::zero, Quat::identity, parent);
+  go->name = name;
+  go->SetActive(false);
+  return go;
+}
+
+void Hide(GameObject* go) {
+  if (go && go->activeSelf()) go->SetActive(false);
+}
+
+void Show(GameObject* go) {
+  if (go && !go->activeSelf()) go->SetActive(true);
+}
+
+GameObject* Child(GameObject* go, int i) {
+  if (!go) return nullptr;
+  const auto& children = go->transform()->children();
+  return i < static_cast<int>(children.size()) ? children[i]->gameObject() : nullptr;
+}
+
+}  // namespace
+
+void SkeletonCreator::Awake() {
+  try {
+    NuitrackManager::Instance();
+  } catch (const std::exception&) {
+    Debug::Log("Nuitrack not found");
+    if (auto* mover = GetComponent<HeadSkeletonMover>()) mover->SetEnabled(false);
+  }
+}
+
+void SkeletonCreator::Start() {
+  Transform* parent = transform()->parent();
+  skeletonsPlace = parent ? parent->position() : Vec3::zero;
+  controller_ = FindObjectOfType<SkeletonCreatorController>();
+  for (int i = 0; i < kBones; ++i)
+    connections[i] = Clone(connectionTemplate, "bone" + std::to_string(i), transform());
+  for (JointType t : availableJoints) {
+    const Prefab& p = t == JointType::Head ? headJointTemplate : jointTemplate;
+    GameObject* marker = Clone(p, "joint" + std::to_string(static_cast<int>(t)), transform());
+    if (t == JointType::LeftWrist || t == JointType::RightWrist)
+      if (auto* r = marker->GetComponentInChildren<Renderer>(true))
+        r->material()->SetColor(kWristColor);
+    joints[t] = marker;
+  }
+}
+
+void SkeletonCreator::Update() {
+  const nuitrack::SkeletonData* frame = NuitrackManager::SkeletonData();
+  if (!frame) return;
+  if (!isActive) {
+    HideAll();
+    return;
+  }
+  if (SkeletonNumber >= frame->NumUsers()) return;
+  localScel = &frame->Skeletons[SkeletonNumber];
+  const int current = CurrentUserTracker::CurrentUser();
+  if (!isMainUser && localScel->ID == current) {
+    isMainUser = true;
+    Colour(kMainColor);
+  } else if (isMainUser && localScel->ID != current) {
+    isMainUser = false;
+    Colour(kOtherColor);
+  }
+  ShowOcclusion(controller_ && controller_->mainOclus && isMainUser);
+  if (controller_ && controller_->mainFreezed && isMainUser) return;
+  MoveJoints(*localScel, Time::deltaTime());
+  PlaceBones();
+}
+
+void SkeletonCreator::HideAll() {
+  for (auto& [type, marker] : joints) Hide(marker);
+  for (auto& bar : connections) Hide(bar);
+}
+
+// The bar's own shape: the first renderer below it (the occlusion marker keeps its colour).
+void SkeletonCreator::Colour(const Color& c) {
+  for (auto& bar : connections)
+    if (GameObject* shape = Child(bar, 0))
+      if (auto* r = shape->GetComponentInChildren<Renderer>(true)) r->material()->SetColor(c);
+}
+
+void SkeletonCreator::ShowOcclusion(bool on) {
+  if (on == isOclus) return;
+  isOclus = on;
+  for (auto& bar : connections)
+    if (GameObject* marker = Child(bar, 1)) marker->SetActive(on);
+}
+
+// The head comes from the neck line: above the collar along the torso-to-collar direction by
+// the head's height over the collar.
+Vector3 SkeletonCreator::Target(JointType t, const nuitrack::Skeleton& s) const {
+  const Quaternion tilt = TPoseCalibration::SensorOrientation();
+  if (t != JointType::Head) return tilt * Metres(s, t);
+  const Vector3 c = Metres(s, JointType::LeftCollar);
+  const Vector3 d = Vec3::Normalized(c - Metres(s, JointType::Torso));
+  const float h = Metres(s, JointType::Head).y;
+  return tilt * (c + (h - c.y) * d);
+}
+
+void SkeletonCreator::MoveJoints(const nuitrack::Skeleton& s, float dt) {
+  for (JointType t : availableJoints) {
+    GameObject* marker = joints[t];
+    if (!marker) continue;
+    if (s.GetJoint(t).Confidence > 0.5f) {
+      const Vector3 p = marker->transform()->position() - skeletonsPlace;
+      Vector3 q = Vec3::Lerp(p, Target(t, s), lerpFactor);
+      if (Vec3::Distance(p, q) > maxJointSpeed * dt)
+        q = Vec3::MoveTowards(p, q, maxJointSpeed * dt);
+      marker->transform()->SetPosition(q + skeletonsPlace);
+      Show(marker);
+    } else if (t != JointType::Head) {
+      Hide(marker);
+    }
+  }
+}
+
+void SkeletonCreator::PlaceBones() {
+  for (int i = 0; i < kBones; ++i) {
+    GameObject* bar = connections[i];
+    if (!bar) continue;
+    GameObject* a = joints[jointConnections[i].first];
+    GameObject* b = joints[jointConnections[i].second];
+    if (!a || !b || !a->activeSelf() || !b->activeSelf()) {
+      Hide(bar);
+      continue;
+    }
+    const Vector3 from = a->transform()->position();
+    const Vector3 v = b->transform()->position() - from;
+    const float length = Vec3::Magnitude(v);
+    if (length <= 0.01f) {
+      Hide(bar);
+      continue;
+    }
+    Transform* tr = bar->transform();
+    tr->SetPosition(from);
+    tr->SetRotation(Quat::LookRotation(v));
+    const Vector3 scale = tr->localScale();
+    tr->SetLocalScale({scale.x, scale.y, length});
+    Show(bar);
+  }
+}
