@@ -2,18 +2,23 @@
 // at z = 2.5 facing -z, and the four mode buttons hang in a panel 2.5 m in front of him at eye
 // height (the press table hides the panel, the parent of a button's parent); beside them the
 // turn-around button and the ball speed buttons; the dwell slider on the screen. The buttons
-// lie on the pressable layer 5 with a collider for the gaze ray; the gaze (ButtonPusherControl)
-// sits on the headset camera, which turns with the head. The VR camera rig and the TV camera are
-// switched by TVModeSwitcher.
+// lie on the pressable layer 5 with a trigger for the gaze ray; the gaze (ButtonPusherControl)
+// sits on the headset, which turns with the head. The headset's camera and the TV camera are
+// switched by TVModeSwitcher. After a start-up without a sensor, the sensor-not-found notice.
 #include "flow/button_pusher_control.h"
 #include "platform/engine/engine.h"
 #include "platform/render/camera.h"
 #include "platform/render/color.h"
 #include "platform/render/light.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
 #include "scenes/gaze_buttons.h"
 #include "scenes/launch_scenes.h"
 #include "scenes/player_rig.h"
-#include "sensorlink/tv_mode_switcher.h"
+#include "scenes/tv_camera.h"
+#include "scenes/ui_parts.h"
+#include "sensorlink/load_next_scene_timed.h"
+#include "sensorlink/vico_vr_not_found_ui.h"
 
 namespace {
 constexpr float kEyeHeight = PitchLayout::kGrassY + GazeButtons::kEyeHeight;
@@ -47,23 +52,38 @@ Menu BuildMenu() {
   return menu;
 }
 
+// After a start-up that found no sensor: the sensor-not-found notice in a corner of the
+// picture, with the help page and quit buttons (a tap or a click presses them); play goes on
+// head-only meanwhile.
+void PlaceSensorNotFound() {
+  if (!LoadNextSceneTimed::NOVICOVR) return;
+  GameObject* canvas = UiParts::Canvas("SensorNotFoundCanvas");
+  GameObject* panel = UiParts::Panel("SensorNotFound", canvas->transform(), {0.f, 1.f}, {230, -90},
+                                     {420, 140}, Color{0.1f, 0.1f, 0.15f, 0.8f});
+  Transform* p = panel->transform();
+  UiParts::Label("SensorNotFoundText", p, "No sensor found: play with your head", {0.5f, 1.f},
+                 {0, -35}, {400, 40}, 22)
+      ->color = Colors::white;
+  Button* help = UiParts::MakeButton(LaunchScenes::kSensorHelpButton, p, "Help", {0.5f, 0.f},
+                                     {-95, 40}, {170, 50});
+  Button* quit =
+      UiParts::MakeButton(LaunchScenes::kQuitButton, p, "Quit", {0.5f, 0.f}, {95, 40}, {170, 50});
+  auto* ui = GameObject::Create("VicoVRNotFoundUI")->AddComponent<VicoVRNotFoundUI>();
+  ui->url = LaunchScenes::kSensorHelpURL;
+  help->onClick.Subscribe(ui, &VicoVRNotFoundUI::OpenURL);
+  quit->onClick.Subscribe(ui, &VicoVRNotFoundUI::CloseApp);
+}
+
 void BuildChangeModeScene() {
   GazeButtons::MenuHeadset headset = GazeButtons::PlaceMenuHeadset();
-  GameObject* tv = GameObject::Create("cameraTV");
-  tv->transform()->SetPosition({0, 1.6f, PitchLayout::kPlayerZ + 2.5f});
-  tv->transform()->LookAt(Vector3(0, kEyeHeight, kMenuZ));
-  tv->AddComponent<Camera>();
-  tv->SetActive(false);
+  TvCamera::Place({0, 1.6f, PitchLayout::kPlayerZ + 2.5f}, {0, kEyeHeight, kMenuZ}, headset.lens);
   GameObject* light = GameObject::Create("Directional Light");
   light->transform()->SetRotation(Quat::Euler(50, -30, 0));
   light->AddComponent<Light>();
 
   Menu menu = BuildMenu();
   headset.gaze->TurnArounButton = menu.turnAround;
-
-  auto* sw = GameObject::Create("TVModeSwitcher")->AddComponent<TVModeSwitcher>();
-  sw->camera2x = headset.rig;
-  sw->cameraTV = tv;
+  PlaceSensorNotFound();
 }
 }  // namespace
 

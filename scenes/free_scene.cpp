@@ -15,6 +15,7 @@
 #include "scenes/gaze_buttons.h"
 #include "scenes/pitch.h"
 #include "scenes/player_rig.h"
+#include "scenes/tv_camera.h"
 
 namespace {
 using namespace PitchLayout;
@@ -35,6 +36,10 @@ const Vector3 kRightMachineSpot{-6.2f, kGrassY + 1.f, kPlayerZ - 5.5f};
 const Vector3 kBackButtonSpot{-1.6f, kGrassY + 2.75f, kPlayerZ - 2.2f};
 const Vector3 kLeftDropSpot{1.4f, kGrassY + 1.65f, kPlayerZ - 2.f};
 const Vector3 kRightDropSpot{-1.4f, kGrassY + 1.65f, kPlayerZ - 2.f};
+// The TV build's camera: behind the player and above him, looking over his shoulder at the
+// goal, so that the TV shows him, the ball and the goal together.
+const Vector3 kTvCameraSpot{0.8f, kGrassY + 2.6f, kPlayerZ + 3.5f};
+const Vector3 kTvCameraTarget{0, kGrassY + 0.8f, kGoalLineZ + 4.f};
 
 struct Delivery {
   TouchSpawnBall* spawner = nullptr;
@@ -92,8 +97,7 @@ GameObject* FacingButton(const char* name, const char* caption, const Vector3& s
 // The gaze on the headset camera and what it presses here. With a sensor the hand buttons are
 // the controls and the drop buttons are hidden; without one it is the other way round.
 void BuildGazeControls(const PlayerRig& rig, const Delivery& d) {
-  ButtonPusherControl* gaze =
-      GazeButtons::AddGaze(rig.camera->gameObject(), GazeButtons::DwellSlider());
+  ButtonPusherControl* gaze = GazeButtons::AddGaze(rig.headset, GazeButtons::DwellSlider());
   FacingButton("BackButton", "Menu", kBackButtonSpot);
   gaze->HeadsetButton = FacingButton("leftDrop", "Ball", kLeftDropSpot);
   gaze->HeadsetButton2 = FacingButton("rightDrop", "Ball", kRightDropSpot);
@@ -134,6 +138,7 @@ void BuildFreeScene() {
   delivery.rightDropper->Head = rig.headRig->transform();
   BuildGazeControls(rig, delivery);
   SwitchBySensor(delivery, rig);
+  TvCamera::Place(kTvCameraSpot, kTvCameraTarget, rig.camera->gameObject());
   Celebration::Place({0, kGrassY, kGoalLineZ}, rig.camera);
 }
 

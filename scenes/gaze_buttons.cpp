@@ -59,14 +59,15 @@ MenuHeadset PlaceMenuHeadset() {
   using namespace PitchLayout;
   MenuHeadset h;
   // The head rotation is in the scene frame, so the rig is not turned.
-  h.rig = GameObject::Create("camera2x");
+  h.rig = GameObject::Create("Headset");
   h.rig->transform()->SetPosition({0, kGrassY, kPlayerZ});
-  h.eye = UiParts::MainCamera("Main Camera", {0, 0, 0});
-  h.eye->transform()->SetParent(h.rig->transform(), false);
+  h.eye = GameObject::Create("Main Camera", h.rig->transform());
   h.eye->transform()->SetLocalPosition({0, kEyeHeight, 0});
   h.eye->transform()->SetLocalRotation(Quat::Euler(0, 180, 0));
   h.eye->AddComponent<HeadPoseDriver>();
   h.gaze = AddGaze(h.eye, DwellSlider());
+  h.lens = UiParts::MainCamera("camera2x", {0, 0, 0});
+  h.lens->transform()->SetParent(h.eye->transform(), false);
   return h;
 }
 

@@ -25,13 +25,15 @@ Slider* DwellSlider();
 // The gaze on the headset camera: rays against the pressable and "empty" layers.
 ButtonPusherControl* AddGaze(GameObject* camera, Slider* slider);
 
-// A standing player's headset for the menu scenes: the rig "camera2x" on the grass where the
+// A standing player's headset for the menu scenes: the rig "Headset" on the grass where the
 // player stands and its "Main Camera" at eye height, turned by the head (facing the goal until
-// the headset turns it), with the gaze and its dwell slider.
+// the headset turns it), with the gaze and its dwell slider; the camera itself is the eye's
+// child "camera2x", which the TV build switches off while the gaze goes on.
 struct MenuHeadset {
   GameObject* rig = nullptr;
   GameObject* eye = nullptr;
   ButtonPusherControl* gaze = nullptr;
+  GameObject* lens = nullptr;  // "camera2x", tagged "MainCamera"
 };
 MenuHeadset PlaceMenuHeadset();
 }  // namespace GazeButtons

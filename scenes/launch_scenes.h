@@ -25,6 +25,9 @@ inline constexpr const char* kAcceptButton = "AcceptButton";
 inline constexpr const char* kPolicyLink = "PrivacyPolicyLink";
 inline constexpr const char* kPlayerButton = "PlayerButton";
 inline constexpr const char* kViewerButton = "ViewerButton";
+// The sensor-not-found notice of the menu (head-only play after a failed start-up).
+inline constexpr const char* kSensorHelpButton = "SensorHelpButton";
+inline constexpr const char* kQuitButton = "QuitButton";
 
 // Addresses that are settings of the scenes.
 inline constexpr const char* kPrivacyPolicyURL = "https://vrfootball.example/privacy-policy";

@@ -291,12 +291,16 @@ PlayerRig PlacePlayerRig(const PlayerRigSettings& settings) {
   GameObject* correction = GameObject::Create("YAxisCorrection", rig.headRig->transform());
   rig.yAxisCorrection = correction->transform();
   GameObject* cameraObject = GameObject::Create("VRCamera", correction->transform());
-  cameraObject->tag = "MainCamera";
   cameraObject->transform()->SetLocalRotation(
       Quat::Euler(0, 180, 0));  // until the headset turns it
-  rig.camera = cameraObject->AddComponent<Camera>();
-  rig.camera->nearClipPlane = 0.05f;
   cameraObject->AddComponent<HeadPoseDriver>();
+  rig.headset = cameraObject;
+  // The camera itself on a child, so that the TV build can switch it off and keep the head
+  // turning (and the gaze on "VRCamera" looking).
+  GameObject* lens = GameObject::Create("camera2x", cameraObject->transform());
+  lens->tag = "MainCamera";
+  rig.camera = lens->AddComponent<Camera>();
+  rig.camera->nearClipPlane = 0.05f;
   a->headDirectionTransform = cameraObject->transform();
 
   HeadSkeletonMover* mover = rig.headRig->AddComponent<HeadSkeletonMover>();

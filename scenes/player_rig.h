@@ -39,7 +39,8 @@ struct PlayerRig {
   GameObject* headRig = nullptr;             // "HeadRig" (HeadSkeletonMover)
   HeadSkeletonMover* skeletonMover = nullptr;
   Transform* yAxisCorrection = nullptr;     // "YAxisCorrection"
-  Camera* camera = nullptr;                 // "VRCamera", tagged "MainCamera"
+  GameObject* headset = nullptr;            // "VRCamera", turned by the headset
+  Camera* camera = nullptr;                 // on its child "camera2x", tagged "MainCamera"
   GameObject* headNoSensor = nullptr;       // "HeadNoSensor", tag "Head" (head-only play)
   GameObject* leftHand = nullptr;           // "LeftHandCollider", tag "Hand"
   GameObject* rightHand = nullptr;          // "RightHandCollider", tag "Hand"

@@ -3,6 +3,14 @@
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
+#include "scenes/tv_camera.h"
+
+// The TV build's camera, switched on or not (outside the TV build it waits inactive).
+Camera* DeveloperCamera::TvCameraOfTheScene() {
+  for (Camera* c : FindObjectsOfType<Camera>(true))
+    if (c->gameObject()->name == TvCamera::kName) return c;
+  return nullptr;
+}
 
 Camera* DeveloperCamera::SceneCamera() const {
   Camera::SetDeveloperView(nullptr);
@@ -16,9 +24,7 @@ void DeveloperCamera::Place(float dt) {
   Camera* game = SceneCamera();
   switch (view) {
     case View::Tv: {
-      GameObject* tv = GameObject::Find("TVCamera");
-      Camera* c = tv ? tv->GetComponent<Camera>() : nullptr;
-      if (c) {
+      if (Camera* c = TvCameraOfTheScene()) {
         t->SetPositionAndRotation(c->transform()->position(), c->transform()->rotation());
         own_->fieldOfView = c->fieldOfView;
       }

@@ -1,6 +1,6 @@
 // The developer views of --camera: "third-person" (behind and above the game's camera,
 // looking where it looks), "free" (arrow keys move, Page keys rise and sink, the right mouse
-// button held turns) and "tv" (the game's camera on the object named "TVCamera").
+// button held turns) and "tv" (from the TV build's camera, TvCamera::kName, in any build).
 #pragma once
 
 #include <string>
@@ -28,6 +28,7 @@ class DeveloperCamera : public Behaviour {
 
  private:
   Camera* SceneCamera() const;  // the view the game itself would show
+  static Camera* TvCameraOfTheScene();
   Camera* own_ = nullptr;
   bool placedOnce_ = false;
 };

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 #include "platform/engine/debug_log.h"
 #include "platform/sensor/nuitrack.h"
 #include "platform/sensor/sim_runtime.h"
+#include "scenes/launch_scenes.h"
 #include "sensorlink/current_user_tracker.h"
 #include "sensorlink/game_mode.h"
 #include "sensorlink/game_mode_params.h"
@@ -152,6 +154,51 @@ TEST_F(LaunchRun, FailedLoadsGoToHeadOnlyPlay) {
   }
   auto log = Log("l.txt");  // the no-answer run: the bound ended the wait with a warning
   EXPECT_EQ(log[Find(log, "InitNuitrackLibraries(): no answer", true)].level, 'W');
+}
+
+// The TV build from the launch: free play through the TV camera, the menu by gaze (the
+// headset's camera is off, its gaze still looks), and back to play.
+TEST_F(LaunchRun, TheTvBuildPlaysThroughTheTvCameraAndItsMenuAnswersTheGaze) {
+  std::ofstream(Path("p.json")) << "{\"acceptedprivacy\": 1}\n";
+  std::ofstream(Path("tv.txt")) << "0.5 tpose 3\n4.5 stand\n5 look-at BackButton 3\n"
+                                   "8.5 look-at FreeMode 3\n";
+  ASSERT_EQ(
+      Run("--tv --role player --seed 3 --seconds 12 --player script:" + Path("tv.txt") + " --log " +
+          Path("l.txt") + " --prefs " + Path("p.json") + " --dump-scene " + Path("d.json")),
+      0);
+  auto log = Log("l.txt");
+  const int play = Find(log, "engine: scene loaded freeScene");
+  const int menu = Find(log, "engine: scene loaded changeModeScene");
+  ASSERT_GE(play, 0);
+  ASSERT_GT(menu, play) << "BackButton pressed by gaze";
+  EXPECT_EQ(Count(log, "engine: scene loaded freeScene"), 2) << "FreeMode pressed by gaze";
+  nlohmann::json dump = nlohmann::json::parse(std::ifstream(Path("d.json")));
+  std::map<std::string, bool> shown;
+  for (const auto& o : dump["objects"]) shown[o["name"]] = o["activeInHierarchy"];
+  EXPECT_TRUE(shown["cameraTV"]);
+  EXPECT_FALSE(shown["camera2x"]);
+  EXPECT_TRUE(shown["VRCamera"]);
+}
+
+// Without a sensor the menu shows the sensor-not-found notice: its help button opens the help
+// page (logged, never a browser) and its quit button ends the run.
+TEST_F(LaunchRun, TheSensorNotFoundNoticeOpensTheHelpPageAndQuits) {
+  std::ofstream(Path("p.json")) << "{\"acceptedprivacy\": 1}\n";
+  std::ofstream(Path("s.txt")) << "4.5 press SensorHelpButton\n5 press QuitButton\n";
+  ASSERT_EQ(Run("--library-load fail:3 --role player --seconds 30 --player script:" +
+                Path("s.txt") + " --log " + Path("l.txt") + " --prefs " + Path("p.json")),
+            0);
+  auto log = Log("l.txt");
+  ASSERT_GE(Find(log, "engine: scene loaded changeModeScene"), 0);
+  EXPECT_EQ(Count(log, std::string("engine: open URL ") + LaunchScenes::kSensorHelpURL), 1);
+  EXPECT_LT(log.back().time, 6.0) << "the quit button ended the run";
+  // With a sensor there is no notice.
+  ASSERT_EQ(Run("--role player --seconds 5 --player none --log " + Path("l2.txt") + " --prefs " +
+                Path("p.json") + " --dump-scene " + Path("d.json")),
+            0);
+  ASSERT_GE(Find(Log("l2.txt"), "engine: scene loaded changeModeScene"), 0);
+  nlohmann::json dump = nlohmann::json::parse(std::ifstream(Path("d.json")));
+  for (const auto& o : dump["objects"]) EXPECT_NE(o["name"], "SensorNotFound");
 }
 
 // In this process: the flags and the runtime's configuration after a run.

@@ -4,12 +4,15 @@
 #include <cmath>
 #include <string>
 
+#include "app/window/developer_camera.h"
 #include "ball/ball_drop_script.h"
 #include "ball/ball_manager.h"
 #include "ball/new_ball_kick_control.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/camera.h"
 #include "scenes/pitch.h"
 #include "scenes/player_rig.h"
+#include "scenes/tv_camera.h"
 #include "tests/scenes/free_play/free_scene_run.h"
 
 namespace {
@@ -151,6 +154,29 @@ TEST_F(FreeScene, RightDropMovesOnlyTheRightMachine) {
   EXPECT_EQ(
       Vec3::Distance(FindObjectOfType<BallManager>()->transform()->position(), right->position()),
       0.f);
+}
+
+// `--camera tv` shows what the TV build's camera of the scene shows, in the menu and in play.
+TEST_F(FreeScene, TheTvDeveloperViewSitsOnTheScenesTvCamera) {
+  for (const char* scene : {"changeModeScene", "freeScene"}) {
+    SCOPED_TRACE(scene);
+    Options o;
+    o.seed = 7;
+    Start(o, scene);
+    RunFor(0.2);
+    GameObject* tv = GameObject::Find(TvCamera::kName);
+    EXPECT_EQ(tv, nullptr) << "inactive outside the TV build";
+    DeveloperCamera* view = DeveloperCamera::Create("tv");
+    ASSERT_NE(view, nullptr);
+    view->Place(1.f / 60);
+    Transform* placed = nullptr;
+    for (Camera* c : FindObjectsOfType<Camera>(true))
+      if (c->gameObject()->name == TvCamera::kName) placed = c->transform();
+    ASSERT_NE(placed, nullptr);
+    EXPECT_LT(Vec3::Distance(view->transform()->position(), placed->position()), 1e-4f);
+    EXPECT_LT(Quat::Angle(view->transform()->rotation(), placed->rotation()), 0.01f);
+    Stop();
+  }
 }
 
 // "Faster balls" pressed in the menu by gaze is still the limit in free play.
