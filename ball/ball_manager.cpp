@@ -6,6 +6,7 @@
 
 #include "ball/attack_point_changer.h"
 #include "ball/goal_celebration.h"
+#include "ball/hunting_figure.h"
 #include "ball/kick_sound_rotation.h"
 #include "ball/new_ball_kick_control.h"
 #include "ball/score_manager.h"
@@ -25,6 +26,13 @@ constexpr float kMinKickSpeed = 0.45f;
 constexpr float kMaxKickSpeed = 0.75f;
 
 bool Tagged(const GameObject* o, const char* tag) { return o && o->CompareTag(tag); }
+
+// The figure beside a keeper zone or body: the first one under the touched object's parent.
+HuntingFigure* FigureBeside(const GameObject* touched) {
+  const Transform* parent = touched->transform()->parent();
+  const GameObject* root = parent ? parent->gameObject() : touched;
+  return root->GetComponentInChildren<HuntingFigure>();
+}
 }  // namespace
 
 void BallManager::Start() {
@@ -77,12 +85,11 @@ void BallManager::OnTriggerEnter(Collider* other) {
     StartCoroutine(CorRestart());
   }
   if (Tagged(o, "TeamMate")) ReturnImpulse(2, 4, 0.8f);
-  if (Tagged(o, "GoalKeeperTrigger") && canBeTriggeredByGoalkeeper) {
-    // The hunting keeper figures start their hunt here; no scene has one yet.
-  }
+  if (Tagged(o, "GoalKeeperTrigger") && canBeTriggeredByGoalkeeper) StartKeeperHunt(o);
   if (Tagged(o, "GoalKeeper")) {
     canTriggerRotate = false;
     ReturnImpulse(3, 4.5f, 1.5f);
+    if (HuntingFigure* figure = FigureBeside(o)) figure->EndHunting();
     if (score) score->ActionPointsUp(20);
   }
   if (Tagged(o, "Foot") && !isKicked) {
@@ -333,11 +340,28 @@ void BallManager::ReportSpeed(ScoreManager* target) {
   if (target) target->SpeedUp(Vec3::Magnitude(rb->velocity()));
 }
 
+void BallManager::StartKeeperHunt(GameObject* zone) {
+  HuntingFigure* figure = FigureBeside(zone);
+  if (!figure) return;
+  if (figure->isWall()) {
+    for (HuntingFigure* f : FindObjectsOfType<HuntingFigure>()) {
+      if (!f->isWall()) continue;
+      f->StartHunting(transform());
+      f->IkModelActive(true);
+    }
+    return;
+  }
+  figure->StartHunting(transform());
+  figure->IkModelActive(true);
+  canBeTriggeredByGoalkeeper = false;
+}
+
 void BallManager::ActivateKeeperIk() {
-  // The IK keeper and wall figures switch their IK on here once they are in the game; no
-  // scene has one yet.
+  for (HuntingFigure* f : FindObjectsOfType<HuntingFigure>())
+    if (!f->isWall()) f->IkModelActive(true);
 }
 
 void BallManager::EndKeeperHunts() {
-  // The hunting keeper figures end their hunt here once they are in the game.
+  for (HuntingFigure* f : FindObjectsOfType<HuntingFigure>())
+    if (!f->isWall()) f->EndHunting();
 }

@@ -101,6 +101,8 @@ class BallManager : public Behaviour {
     Vector3 force{0.f}, point{0.f};
   };
   Push push_;  // the last kick force added
+  // The figure beside the zone hunts the ball; a wall zone sends the whole wall.
+  void StartKeeperHunt(GameObject* zone);
   void ActivateKeeperIk();
   void EndKeeperHunts();
 };

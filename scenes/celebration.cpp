@@ -106,9 +106,9 @@ void PlaceFade(Objects& out) {
   out.fade = overlay->AddComponent<TeleportationHideScript>();
 }
 
-// The rate on the screen's upper right and as a small 3D text low on the left of the view.
+// The rate on the screen's lower right and as a small 3D text low on the left of the view.
 void PlaceMeter(Objects& out, Transform* canvas, Camera* headset) {
-  Text* text = UiParts::Label("FPSMeter", canvas, "", {1.f, 1.f}, {-50, -24}, {80, 32}, 22);
+  Text* text = UiParts::Label("FPSMeter", canvas, "", {1.f, 0.f}, {-50, 24}, {80, 32}, 22);
   text->color = Colors::white;
   text->raycastTarget = false;
   out.fps = text->gameObject()->AddComponent<FPSMeter>();

@@ -1,10 +1,11 @@
 #include "scenes/scene_registry.h"
 
 #include "platform/engine/engine.h"
+#include "scenes/arcade_scene.h"
 #include "scenes/demo_scene.h"
-#include "scenes/waiting_scenes.h"
 #include "scenes/free_scene.h"
 #include "scenes/launch_scenes.h"
+#include "scenes/waiting_scenes.h"
 
 // Build order: the launch (launch_scenes.h says why this order), then the play scenes, then
 // the demo scenes.
@@ -14,6 +15,7 @@ void RegisterScenes(Engine& engine, const Options& options) {
   RegisterStartupScene(engine, options);
   RegisterChangeModeScene(engine, options);
   RegisterFreeScene(engine);
+  RegisterArcadeScene(engine);
   RegisterWaitingScenes(engine);
   RegisterDemoScenes(engine);
   if (StartsAfterTheLaunch(options)) PrepareStartScene(options);

@@ -41,6 +41,5 @@ void BuildWaitingScene(const std::string& caption) {
 }  // namespace
 
 void RegisterWaitingScenes(Engine& engine) {
-  engine.RegisterScene("arcadeScene", [] { BuildWaitingScene("Arcade"); });
   engine.RegisterScene("apocalypseScene", [] { BuildWaitingScene("Zombies"); });
 }

@@ -1,0 +1,138 @@
+#include "scenes/arcade_scene.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ball/attack_point_changer.h"
+#include "ball/ball_drop_script.h"
+#include "ball/ball_manager.h"
+#include "ball/new_ball_kick_control.h"
+#include "ball/score_manager.h"
+#include "bodies/rigged_avatar.h"
+#include "flow/button_pusher_control.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/time.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "scenes/celebration.h"
+#include "scenes/gaze_buttons.h"
+#include "scenes/keeper_figures.h"
+#include "scenes/pitch.h"
+#include "scenes/player_rig.h"
+#include "scenes/shot_board.h"
+#include "sensorlink/game_mode_params.h"
+
+namespace {
+using namespace PitchLayout;
+
+// Every attack point is as far from the goal line's centre as the free-play spot (11.5 m),
+// in the direction its angle turns the player to face the goal: point i stands at
+// goal + 11.5 (sin rot_i, 0, cos rot_i), so that Y(rot_i + 180) faces him at the goal.
+constexpr float kPointDistance = kPlayerZ - kGoalLineZ;
+// A point's drop machine (head-only play) stands where free play has its own: 6.1 m to the
+// player's left and 5.5 m in front of him, 1 m above the grass, turned with the point.
+const Vector3 kDropperOffset{6.1f, 1.f, -5.5f};
+// "BackButton" where free play has it: high on the player's right.
+const Vector3 kBackButtonSpot{-1.6f, kGrassY + 2.75f, kPlayerZ - 2.2f};
+
+Vector3 PointSpot(float rot) {
+  const float r = rot * 0.017453292f;
+  return {kPointDistance * std::sin(r), kGrassY, kGoalLineZ + kPointDistance * std::cos(r)};
+}
+
+// The five points: child 0 a marker disc on the grass, child 1 the drop machine.
+std::vector<Ref<Transform>> PlaceAttackPoints(const AttackPointChanger& rots) {
+  std::vector<Ref<Transform>> points;
+  GameObject* all = GameObject::Create("AttackPoints");
+  for (size_t i = 0; i < rots.rot.size(); ++i) {
+    const float rot = rots.rot[i];
+    GameObject* point = GameObject::Create("AttackPoint" + std::to_string(i), all->transform());
+    point->transform()->SetPositionAndRotation(PointSpot(rot), Quat::Euler(0, rot, 0));
+    GameObject* marker = GameObject::Create("Marker", point->transform());
+    marker->transform()->SetLocalPosition({0, 0.01f, 0});
+    auto* disc = marker->AddComponent<MeshRenderer>(PrimitiveType::Cylinder);
+    disc->size = {0.8f, 0.01f, 0.8f};
+    disc->sharedMaterial()->SetColor({0.95f, 0.95f, 0.95f, 1.f});
+    GameObject* dropper = GameObject::Create("Dropper", point->transform());
+    dropper->transform()->SetLocalPosition(kDropperOffset);
+    dropper->AddComponent<MeshRenderer>(PrimitiveType::Box)->size = {0.5f, 0.5f, 0.5f};
+    points.push_back(point->transform());
+  }
+  return points;
+}
+
+// The arcade ball rests 0.4 m in front of the first point, towards the goal.
+BallManager* PlaceBall(const Pitch::Objects& pitch, Transform* player, const Vector3& point) {
+  Vector3 toGoal = Vec3::Normalized(pitch.centerOfGate->position() - point);
+  Vector3 spot = point + toGoal * 0.4f;
+  spot.y = kGrassY + Pitch::kBallRadius + 0.02f;
+  GameObject* ball = Pitch::BallTemplate().Place(spot, Quat::identity);
+  auto* bm = ball->GetComponent<BallManager>();
+  bm->player = player;
+  bm->grass = pitch.grass;
+  bm->CenterOfGate = pitch.centerOfGate;
+  return bm;
+}
+
+// The head-only drop machine: one BallDropScript under a parent of its own, which the round
+// switches off in sensor play.
+void PlaceHeadOnlyDelivery(const Pitch::Objects& pitch, Transform* player, const PlayerRig& rig,
+                           const Vector3& at) {
+  GameObject* parent = GameObject::Create("HeadOnlyDelivery");
+  GameObject* machine = GameObject::Create("DropMachine", parent->transform());
+  machine->transform()->SetPosition(at);
+  auto* drop = machine->AddComponent<BallDropScript>();
+  drop->ballTemplate = Pitch::BallTemplate();
+  drop->Head = rig.headRig->transform();
+  drop->grass = pitch.grass;
+  drop->player = player;
+  drop->gate = pitch.centerOfGate;
+}
+
+void PlaceGaze(const PlayerRig& rig) {
+  GazeButtons::AddGaze(rig.camera->gameObject(), GazeButtons::DwellSlider());
+  GameObject* back = GazeButtons::Button("BackButton", "Menu", nullptr, kBackButtonSpot,
+                                         {0.35f, 0.35f, 0.4f, 1.f});
+  back->transform()->SetRotation(Quat::Euler(0, 180, 0));
+}
+}  // namespace
+
+void BuildArcadeScene() {
+  // The menu sets the arcade flag and the play step when it loads this scene; a scene entered
+  // directly gets them too.
+  GameModeParams::arcadeMode = true;
+  Time::SetFixedDeltaTime(0.01f);
+
+  GameObject* sun = GameObject::Create("Directional Light");
+  sun->transform()->SetRotation(Quat::Euler(50, -30, 0));
+  sun->AddComponent<Light>();
+
+  Pitch::Objects pitch = Pitch::Build();
+  GameObject* playerSpot = GameObject::Create("PlayerSpot");
+  playerSpot->transform()->SetPosition({0, kGrassY, kPlayerZ});
+  PlayerRig rig = PlacePlayerRig();
+  GameObject::Create("KickControl")->AddComponent<NewBallKickControl>();
+
+  GameObject* changerObject = GameObject::Create("AttackPointChanger");
+  auto* changer = changerObject->AddComponent<AttackPointChanger>();
+  changer->SpawnPoints = PlaceAttackPoints(*changer);
+  changer->Ball = PlaceBall(pitch, playerSpot->transform(), changer->SpawnPoints[0]->position());
+  changer->Player = rig.avatar;
+  changer->GatePoint = pitch.centerOfGate;
+  changer->BodyRotationElement = rig.bodyRotationElement;
+  PlaceHeadOnlyDelivery(pitch, playerSpot->transform(), rig,
+                        changer->SpawnPoints[0]->GetChild(1)->position());
+
+  KeeperFigures::Placed figures = KeeperFigures::Place(pitch);
+  changer->AnimationGoalKeeper = figures.keeperModel;
+  changer->wallGuys = figures.wallGuys;
+
+  ShotBoard::Place();
+  Celebration::Place({0, kGrassY, kGoalLineZ}, rig.camera);
+  PlaceGaze(rig);
+}
+
+void RegisterArcadeScene(Engine& engine) { engine.RegisterScene("arcadeScene", BuildArcadeScene); }

@@ -1,0 +1,21 @@
+// The arcade's shot board: five lamps across the top of the view for the current series of
+// shots (green a goal, red a miss), and the round's final tables, one row per shot (lamp,
+// speed, action points): "FinalTable" for sensor play and "NoVrTable" for head-only play, both
+// hidden until the round's end shows one.
+#pragma once
+
+class GameObject;
+class ScoreManager;
+
+namespace ShotBoard {
+
+struct Objects {
+  ScoreManager* board = nullptr;     // "ScoreManager"
+  GameObject* lamps = nullptr;       // "ShotLamps"
+  GameObject* finalTable = nullptr;  // "FinalTable" (inactive)
+  GameObject* noVrTable = nullptr;   // "NoVrTable" (inactive)
+};
+
+Objects Place();
+
+}  // namespace ShotBoard
