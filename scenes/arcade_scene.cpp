@@ -28,10 +28,11 @@
 namespace {
 using namespace PitchLayout;
 
-// Every attack point is as far from the goal line's centre as the free-play spot (11.5 m),
-// in the direction its angle turns the player to face the goal: point i stands at
-// goal + 11.5 (sin rot_i, 0, cos rot_i), so that Y(rot_i + 180) faces him at the goal.
-constexpr float kPointDistance = kPlayerZ - kGoalLineZ;
+// Every attack point stands 0.4 m behind a ball spot as far from the goal line's centre as
+// free play's (11 m), in the direction its angle turns the player to face the goal: point i
+// at goal + 11.4 (sin rot_i, 0, cos rot_i), so that Y(rot_i + 180) faces him at the goal.
+// The first point is the player's own spot (0.1 m in front of where he stands).
+constexpr float kPointDistance = kBallSpotZ + 0.4f - kGoalLineZ;
 // A point's drop machine (head-only play) stands where free play has its own: 6.1 m to the
 // player's left and 5.5 m in front of him, 1 m above the grass, turned with the point.
 const Vector3 kDropperOffset{6.1f, 1.f, -5.5f};
@@ -64,12 +65,15 @@ std::vector<Ref<Transform>> PlaceAttackPoints(const AttackPointChanger& rots) {
   return points;
 }
 
-// The arcade ball rests 0.4 m in front of the first point, towards the goal.
+// The arcade ball waits 0.4 m in front of the first point, towards the goal, parked
+// (kinematic) until a foot kicks it or the round starts it: the tracked body's solid markers
+// appearing at the first frames would otherwise push it about.
 BallManager* PlaceBall(const Pitch::Objects& pitch, Transform* player, const Vector3& point) {
   Vector3 toGoal = Vec3::Normalized(pitch.centerOfGate->position() - point);
   Vector3 spot = point + toGoal * 0.4f;
   spot.y = kGrassY + Pitch::kBallRadius + 0.02f;
   GameObject* ball = Pitch::BallTemplate().Place(spot, Quat::identity);
+  ball->GetComponent<Rigidbody>()->SetIsKinematic(true);
   auto* bm = ball->GetComponent<BallManager>();
   bm->player = player;
   bm->grass = pitch.grass;

@@ -41,7 +41,7 @@ class ArcadePitch : public testing::Test {
   AttackPointChanger* changer = nullptr;
 };
 
-TEST_F(ArcadePitch, EveryAttackPointFacesTheGoalFromElevenAndAHalfMetres) {
+TEST_F(ArcadePitch, EveryAttackPointFacesTheGoalFromElevenPointFourMetres) {
   ASSERT_TRUE(changer);
   EXPECT_TRUE(GameModeParams::arcadeMode);
   ASSERT_EQ(changer->SpawnPoints.size(), 5u);
@@ -49,7 +49,7 @@ TEST_F(ArcadePitch, EveryAttackPointFacesTheGoalFromElevenAndAHalfMetres) {
   for (size_t i = 0; i < 5; ++i) {
     Transform* p = changer->SpawnPoints[i];
     Vector3 toGoal = goal - p->position();
-    EXPECT_NEAR(Vec3::Magnitude(toGoal), 11.5f, 1e-3f) << i;
+    EXPECT_NEAR(Vec3::Magnitude(toGoal), 11.4f, 1e-3f) << i;
     // The body turn the changer gives this point looks at the goal.
     Vector3 facing = Quat::Euler(0, changer->rot[i] + 180, 0) * Vec3::forward;
     EXPECT_GT(Vec3::Dot(facing, Vec3::Normalized(toGoal)), 0.9999f) << i;
