@@ -15,6 +15,7 @@
 #include "scenes/gaze_buttons.h"
 #include "scenes/pitch.h"
 #include "scenes/player_rig.h"
+#include "scenes/tracking_views.h"
 #include "scenes/tv_camera.h"
 
 namespace {
@@ -140,6 +141,7 @@ void BuildFreeScene() {
   SwitchBySensor(delivery, rig);
   TvCamera::Place(kTvCameraSpot, kTvCameraTarget, rig.camera->gameObject());
   Celebration::Place({0, kGrassY, kGoalLineZ}, rig.camera);
+  TrackingViews::Place(rig);
 }
 
 void RegisterFreeScene(Engine& engine) { engine.RegisterScene("freeScene", BuildFreeScene); }

@@ -32,6 +32,11 @@ NuitrackManager* PlaceKeptObjects(const StartupSettings& s) {
   GameObject::Create("CurrentUserTracker")->AddComponent<CurrentUserTracker>();
   auto* manager = GameObject::Create("NuitrackManager")->AddComponent<NuitrackManager>();
   manager->wifiConnect = s.wifi;
+  // The pictures are made only while the calibration view shows them (it switches the three
+  // image modules on and off).
+  manager->depthModuleOn = false;
+  manager->colorModuleOn = false;
+  manager->userTrackerModuleOn = false;
   manager->runInBackground = false;
   manager->asyncInit = false;
   return manager;

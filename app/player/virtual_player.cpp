@@ -355,15 +355,36 @@ VirtualPlayer::Head VirtualPlayer::HeadAt(double t) {
   return {head.position, head.orientation};
 }
 
+void VirtualPlayer::Occlude(double t, double seconds) { occlusions_.push_back({t, t + seconds}); }
+
+void VirtualPlayer::Unplug(double t) { cable_.push_back({t, false}); }
+
+void VirtualPlayer::Plug(double t) { cable_.push_back({t, true}); }
+
+bool VirtualPlayer::PluggedAt(double t) {
+  bool plugged = true;
+  for (const auto& [from, state] : cable_)
+    if (from <= t + 1e-9) plugged = state;
+  return plugged;
+}
+
 void VirtualPlayer::UsersAt(double t, std::vector<nuitrack::SimUser>& out) {
   if (!InViewAt(t)) return;
   nuitrack::SimUser u;
   u.id = settings_.userId;
   u.occluded = occluded_;
+  for (const auto& [from, until] : occlusions_)
+    u.occluded = u.occluded || (from <= t + 1e-9 && t < until - 1e-9);
   model_.Pose(PoseAt(t), u.joints);
   out.push_back(u);
 }
 
 void Crowd::UsersAt(double t, std::vector<nuitrack::SimUser>& out) {
   for (auto& m : members_) m->UsersAt(t, out);
+}
+
+bool Crowd::PluggedAt(double t) {
+  bool plugged = true;
+  for (auto& m : members_) plugged = m->PluggedAt(t) && plugged;
+  return plugged;
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/sensor/body_model.h"
@@ -52,6 +53,11 @@ class VirtualPlayer : public nuitrack::UserSource {
   void Leave(double t);
   void Enter(double t);
   void SetOccluded(bool occluded) { occluded_ = occluded; }
+  // Something hides part of the player from the sensor for `seconds` from t.
+  void Occlude(double t, double seconds);
+  // The sensor's cable: pulled at t (no frames at all), plugged in again at t.
+  void Unplug(double t);
+  void Plug(double t);
 
   nuitrack::BodyPose PoseAt(double t);
   bool InViewAt(double t);
@@ -63,6 +69,7 @@ class VirtualPlayer : public nuitrack::UserSource {
   Head HeadAt(double t);
 
   void UsersAt(double t, std::vector<nuitrack::SimUser>& out) override;
+  bool PluggedAt(double t) override;
 
   struct Channels;
 
@@ -71,6 +78,8 @@ class VirtualPlayer : public nuitrack::UserSource {
   nuitrack::BodyModel model_;
   std::unique_ptr<Channels> ch_;
   bool occluded_ = false;
+  std::vector<std::pair<double, double>> occlusions_;  // from, until
+  std::vector<std::pair<double, bool>> cable_;         // from t on: plugged
 };
 
 // Several people in view (a second person walks in): the users of every member.
@@ -78,6 +87,7 @@ class Crowd : public nuitrack::UserSource {
  public:
   void Add(std::shared_ptr<nuitrack::UserSource> member) { members_.push_back(std::move(member)); }
   void UsersAt(double t, std::vector<nuitrack::SimUser>& out) override;
+  bool PluggedAt(double t) override;  // while every member has it plugged in
 
  private:
   std::vector<std::shared_ptr<nuitrack::UserSource>> members_;

@@ -1,5 +1,6 @@
 #include "platform/sensor/sim_runtime.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/engine.h"
@@ -140,9 +141,11 @@ void SimulatedRuntime::Update(const FrameRequest& wanted, FrameBatch& out) {
   if (frame <= lastFrame_) return;
   lastFrame_ = frame;
   if (faults_.sensorLost) return;
+  const double t = frame / settings_.fps;
+  if (source_ && !source_->PluggedAt(t)) return;
   uint64_t stamp = static_cast<uint64_t>(std::llround(frame * 1e6 / settings_.fps));
   users_.clear();
-  if (source_) source_->UsersAt(frame / settings_.fps, users_);
+  if (source_) source_->UsersAt(t, users_);
   MakeFrames(wanted, stamp, out);
   ++framesDelivered_;
 }
@@ -194,8 +197,37 @@ Skeleton MakeSkeleton(const SimUser& u, const SensorGeometry& g, const RecenterC
   return s;
 }
 
-void AddIssues(const SimUser& u, const Skeleton& s, issues::IssuesData& out) {
-  if (u.occluded) out.AddUserIssue(u.id, std::make_shared<issues::OcclusionIssue>());
+// How far a person must stand in front of another to hide part of him (millimetres).
+constexpr float kOccluderLead = 300.f;
+
+struct Extent {
+  float x0 = 1e9f, x1 = -1e9f, z = 0;  // across the picture, and the torso's distance
+};
+
+Extent ExtentOf(const Skeleton& s) {
+  Extent e;
+  for (const Joint& j : s.Joints) {
+    if (j.Type == JT::None || j.Proj.Z <= 0) continue;
+    e.x0 = std::min(e.x0, j.Proj.X);
+    e.x1 = std::max(e.x1, j.Proj.X);
+  }
+  e.z = s.GetJoint(JT::Torso).Real.Z;
+  return e;
+}
+
+// Someone nearer to the sensor covers part of this person's width in the picture.
+bool HiddenBehindOthers(size_t who, const std::vector<Skeleton>& all) {
+  const Extent me = ExtentOf(all[who]);
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (i == who) continue;
+    const Extent other = ExtentOf(all[i]);
+    if (other.z + kOccluderLead < me.z && other.x0 < me.x1 && other.x1 > me.x0) return true;
+  }
+  return false;
+}
+
+void AddIssues(const SimUser& u, bool hidden, const Skeleton& s, issues::IssuesData& out) {
+  if (u.occluded || hidden) out.AddUserIssue(u.id, std::make_shared<issues::OcclusionIssue>());
   auto border = std::make_shared<issues::FrameBorderIssue>();
   for (JT t : kWatched) {
     const Vector3& p = s.GetJoint(t).Proj;
@@ -230,7 +262,8 @@ void SimulatedRuntime::MakeFrames(const FrameRequest& wanted, uint64_t stamp, Fr
     out.issues = std::make_unique<issues::IssuesData>();
     out.issues->Timestamp = stamp;
     for (size_t i = 0; i < users_.size(); ++i)
-      AddIssues(users_[i], skeletons->Skeletons[i], *out.issues);
+      AddIssues(users_[i], HiddenBehindOthers(i, skeletons->Skeletons), skeletons->Skeletons[i],
+                *out.issues);
   }
   if (wanted.hands) {
     out.hands = std::make_unique<HandTrackerData>();

@@ -41,7 +41,9 @@ struct SimBodyJoint {
 struct SimUser {
   int id = 1;
   std::array<SimBodyJoint, kJointCount> joints{};  // indexed by JointType
-  bool occluded = false;  // scripted occlusion: reported as an OcclusionIssue
+  // Scripted occlusion, reported as an OcclusionIssue; someone standing in front (0.3 m nearer,
+  // overlapping him across the picture) is reported so too.
+  bool occluded = false;
 };
 
 // Who stands in front of the sensor at a time. Called on the thread that calls Update.
@@ -50,6 +52,12 @@ class UserSource {
   virtual ~UserSource() = default;
   // Fills `out` with the people in view at simulated time t (seconds); out arrives empty.
   virtual void UsersAt(double t, std::vector<SimUser>& out) = 0;
+  // Whether the sensor is plugged in at simulated time t; unplugged it delivers no frames at
+  // all (UsersAt is not asked).
+  virtual bool PluggedAt(double t) {
+    (void)t;
+    return true;
+  }
 };
 
 struct SimSettings {

@@ -165,3 +165,30 @@ TEST(VirtualPlayer, ACrowdHasEveryMember) {
 }
 
 }  // namespace
+
+TEST(VirtualPlayer, OcclusionsLastTheirSecondsAndTheCableFollowsItsLatestChange) {
+  VirtualPlayer p;
+  p.Occlude(1.0, 0.5);
+  p.Unplug(2.0);
+  p.Plug(3.0);
+  auto occluded = [&](double t) {
+    std::vector<nuitrack::SimUser> users;
+    p.UsersAt(t, users);
+    return users.at(0).occluded;
+  };
+  EXPECT_FALSE(occluded(0.9));
+  EXPECT_TRUE(occluded(1.0));
+  EXPECT_TRUE(occluded(1.4));
+  EXPECT_FALSE(occluded(1.5));
+  EXPECT_TRUE(p.PluggedAt(1.99));
+  EXPECT_FALSE(p.PluggedAt(2.0));
+  EXPECT_FALSE(p.PluggedAt(2.99));
+  EXPECT_TRUE(p.PluggedAt(3.0));
+  Crowd crowd;
+  auto other = std::make_shared<VirtualPlayer>();
+  crowd.Add(std::make_shared<VirtualPlayer>());
+  crowd.Add(other);
+  other->Unplug(0.5);
+  EXPECT_TRUE(crowd.PluggedAt(0.4));
+  EXPECT_FALSE(crowd.PluggedAt(0.6));
+}

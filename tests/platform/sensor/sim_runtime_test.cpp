@@ -19,6 +19,8 @@ class PosedUsers : public UserSource {
   std::vector<bool> occluded;
   BodyModel model{1.75f};
   std::vector<double> asked;
+  bool plugged = true;
+  bool PluggedAt(double) override { return plugged; }
   void UsersAt(double t, std::vector<SimUser>& out) override {
     asked.push_back(t);
     for (size_t i = 0; i < poses.size(); ++i) {
@@ -209,6 +211,55 @@ TEST_F(SimRuntimeTest, IssuesComeFromTheBody) {
   border = lastIssues->GetUserIssue<issues::FrameBorderIssue>(1);
   ASSERT_NE(border, nullptr);
   EXPECT_TRUE(border->Top);
+}
+
+TEST_F(SimRuntimeTest, AnUnpluggedSensorDeliversNothingUntilPluggedIn) {
+  Start();
+  now = 0.1;
+  Pump();
+  ASSERT_EQ(skeletonFrames, 1);
+  users->plugged = false;
+  lastIssues.reset();
+  lastColor.reset();
+  const size_t asked = users->asked.size();
+  for (int i = 0; i < 5; ++i) {
+    now += 0.1;
+    Pump();
+  }
+  EXPECT_EQ(skeletonFrames, 1);
+  EXPECT_EQ(lastIssues, nullptr);
+  EXPECT_EQ(lastColor, nullptr);
+  EXPECT_EQ(users->asked.size(), asked);
+  users->plugged = true;
+  now += 0.1;
+  Pump();
+  EXPECT_EQ(skeletonFrames, 2);
+  EXPECT_NE(lastIssues, nullptr);
+}
+
+TEST_F(SimRuntimeTest, SomeoneInFrontHidesThePersonBehind) {
+  Start();
+  struct Case {
+    const char* what;
+    ::Vector3 second;  // where the second person stands
+    bool firstHidden, secondHidden;
+  };
+  const Case cases[] = {
+      {"in front, a little to the side", {0.3f, -0.85f, 1.8f}, true, false},
+      {"side by side", {0.9f, -0.85f, 2.5f}, false, false},
+      {"in front, well clear to the side", {1.1f, -0.85f, 1.8f}, false, false},
+      {"behind", {0.2f, -0.85f, 3.4f}, false, true},
+  };
+  double t = 0.1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    users->poses = {users->model.Standing({0, -0.85f, 2.5f}), users->model.Standing(c.second)};
+    now = t += 0.1;
+    Pump();
+    ASSERT_TRUE(lastIssues);
+    EXPECT_EQ(lastIssues->GetUserIssue<issues::OcclusionIssue>(1) != nullptr, c.firstHidden);
+    EXPECT_EQ(lastIssues->GetUserIssue<issues::OcclusionIssue>(2) != nullptr, c.secondHidden);
+  }
 }
 
 struct FaultCase {
