@@ -5,6 +5,7 @@
 #include "app/runner_module.h"
 #include "app/system_module.h"
 #include "app/window/window_module.h"
+#include "platform/animation/animation_system.h"
 #include "platform/vr/head_pose_driver.h"
 
 std::vector<std::unique_ptr<RunnerModule>> MakeModules(const Options& options) {
@@ -13,6 +14,7 @@ std::vector<std::unique_ptr<RunnerModule>> MakeModules(const Options& options) {
   modules.push_back(std::make_unique<PhysicsModule>());  // the world exists before any body
   modules.push_back(std::make_unique<WindowModule>());  // first: it feeds the input
   modules.push_back(std::make_unique<SystemModule<HeadTracking>>());  // cameras turn with the head
+  modules.push_back(std::make_unique<SystemModule<AnimationSystem>>());  // figures' animators
   auto player = std::make_unique<PlayerModule>();
   auto bot = std::make_unique<BotModule>(*player);  // drives the player when it is the bot
   modules.push_back(std::move(player));

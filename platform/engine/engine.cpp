@@ -48,7 +48,9 @@ void Engine::RemoveSystem(EngineSystem* s) {
 //        calls) -> routines waiting for the physics step;
 //   4. input (systems);
 //   5. frame ticks -> routines waiting a frame, seconds or a condition;
-//   6. animation and the IK pass (systems);
+//   6. animation and the IK pass (systems: the AnimationSystem evaluates each enabled Animator:
+//      its state machine and clip events, the pose, then OnAnimatorIK to the behaviours on its
+//      object, then its hand and foot goals and look-at);
 //   7. late ticks;
 //   8. rendering (systems);
 //   9. routines waiting for the end of the frame;

@@ -60,6 +60,17 @@ struct BodySlot {
   int depth = 0;       // number of ancestors; poses are written parents first
   uint64_t chain = 0;  // signature of the ancestor chain at the last attachment
   float dampingStep = -1.f;
+  unsigned generation = 0;  // grows with every rebuild; joints rebuild with their bodies
+};
+
+// A joint's constraint as built, and what it was built from.
+struct JointSlot {
+  JointSlot();
+  ~JointSlot();
+  std::unique_ptr<btTypedConstraint> constraint;
+  const Rigidbody* own = nullptr;
+  const Rigidbody* connected = nullptr;
+  unsigned ownGeneration = 0, connectedGeneration = 0;
 };
 
 struct ColliderSlot {

@@ -6,6 +6,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/contact_dispatcher.h"
+#include "platform/physics/joint.h"
 #include "platform/physics/physics_internal.h"
 #include "platform/physics/rigidbody.h"
 
@@ -53,6 +54,9 @@ BodySlot::BodySlot() : com(btTransform::getIdentity()), comInv(btTransform::getI
 }
 BodySlot::~BodySlot() = default;
 
+JointSlot::JointSlot() = default;
+JointSlot::~JointSlot() = default;
+
 ColliderSlot::ColliderSlot() : rel(btTransform::getIdentity()) {}
 ColliderSlot::~ColliderSlot() = default;
 
@@ -77,12 +81,18 @@ PhysicsWorld::PhysicsWorld()
       if (!comp->isActiveAndEnabled()) continue;
       if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && !rb->world_) AddBody(rb);
       if (auto* c = dynamic_cast<Collider*>(comp.get()); c && !c->world_) AddCollider(c);
+      if (auto* j = dynamic_cast<Joint*>(comp.get()); j && !j->world_) AddJoint(j);
     }
   }
 }
 
 PhysicsWorld::~PhysicsWorld() {
   contacts_->Clear();
+  for (Joint* j : joints_) {
+    DropConstraint(j);
+    j->slot_.reset();
+    j->world_ = nullptr;
+  }
   for (Collider* c : colliders_) RemoveFromBullet(c);
   for (Rigidbody* rb : bodies_) RemoveFromBullet(rb);
   for (Rigidbody* rb : bodies_) {
@@ -119,6 +129,7 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody* rb) {
+  DropJointsOf(rb);
   BodySlot& s = *rb->slot_;
   rb->velocity_ = FromBt(s.rb->getLinearVelocity());
   rb->angularVelocity_ = FromBt(s.rb->getAngularVelocity());
@@ -199,6 +210,7 @@ void PhysicsWorld::Prepare() {
     if (c->slot_->dirty) RebuildCollider(c);
   for (Rigidbody* rb : bodies_)
     if (rb->slot_->dirty) RebuildBody(rb);
+  if (!joints_.empty()) PrepareJoints();
 }
 
 void PhysicsWorld::ResolveAttachmentsIfDirty() {
@@ -388,6 +400,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb) {
   s.placed = true;
   s.dirty = false;
   s.dampingStep = -1.f;
+  ++s.generation;
   rb->ApplyMotionSettings();
 }
 
@@ -499,6 +512,78 @@ void PhysicsWorld::WritePoses() {
     t->SetPositionAndRotation(FromBt(objT.getOrigin()), FromBt(objT.getRotation()));
     s.lastPos = t->position();
     s.lastRot = t->rotation();
+  }
+}
+
+// --- joints ----------------------------------------------------------------------------------
+
+void PhysicsWorld::AddJoint(Joint* j) {
+  if (j->world_) return;
+  j->world_ = this;
+  j->slot_ = std::make_unique<JointSlot>();
+  joints_.push_back(j);
+}
+
+void PhysicsWorld::RemoveJoint(Joint* j) {
+  DropConstraint(j);
+  joints_.erase(std::remove(joints_.begin(), joints_.end(), j), joints_.end());
+  j->slot_.reset();
+  j->world_ = nullptr;
+}
+
+void PhysicsWorld::DropConstraint(Joint* j) {
+  JointSlot& s = *j->slot_;
+  if (!s.constraint) return;
+  bullet_->world.removeConstraint(s.constraint.get());
+  s.constraint.reset();
+  s.own = s.connected = nullptr;
+}
+
+void PhysicsWorld::DropJointsOf(const Rigidbody* rb) {
+  for (Joint* j : joints_)
+    if (j->slot_->own == rb || j->slot_->connected == rb) DropConstraint(j);
+}
+
+namespace {
+// A joint frame (object space) in the body's Bullet frame, which sits at its centre of mass.
+btTransform InBodyFrame(const BodySlot& s, const Vector3& anchor, const Quaternion& basis) {
+  return s.comInv * Pose(anchor, basis);
+}
+}  // namespace
+
+void PhysicsWorld::PrepareJoints() {
+  for (Joint* j : joints_) {
+    JointSlot& s = *j->slot_;
+    Rigidbody* own = j->GetComponent<Rigidbody>();
+    Rigidbody* connected = j->connectedBody();
+    const bool ownIn = own && own->world_ == this && own->slot_->inWorld;
+    const bool connectedIn = connected ? connected->world_ == this && connected->slot_->inWorld
+                                       : j->toWorld_;  // a connected body that is gone: nothing
+    const bool simulated =
+        ownIn && connectedIn && (!own->isKinematic() || (connected && !connected->isKinematic()));
+    if (!simulated) {
+      DropConstraint(j);
+      continue;
+    }
+    const unsigned ownGen = own->slot_->generation;
+    const unsigned connectedGen = connected ? connected->slot_->generation : 0;
+    if (s.constraint && s.own == own && s.connected == connected && s.ownGeneration == ownGen &&
+        s.connectedGeneration == connectedGen)
+      continue;
+    DropConstraint(j);
+    const btTransform ownFrame = InBodyFrame(*own->slot_, j->anchor_, j->Basis());
+    btTransform connectedFrame = Pose(j->connectedAnchor_, j->connectedBasis_);
+    btRigidBody* other = &btTypedConstraint::getFixedBody();
+    if (connected) {
+      connectedFrame = InBodyFrame(*connected->slot_, j->connectedAnchor_, j->connectedBasis_);
+      other = connected->slot_->rb.get();
+    }
+    s.constraint = j->Make(*other, *own->slot_->rb, connectedFrame, ownFrame);
+    bullet_->world.addConstraint(s.constraint.get(), !j->enableCollision);
+    s.own = own;
+    s.connected = connected;
+    s.ownGeneration = ownGen;
+    s.connectedGeneration = connectedGen;
   }
 }
 

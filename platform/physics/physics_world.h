@@ -19,6 +19,7 @@
 
 class Collider;
 class ContactDispatcher;
+class Joint;
 class Rigidbody;
 struct BulletWorld;
 
@@ -45,16 +46,24 @@ class PhysicsWorld final : public EngineSystem {
 
   size_t bodyCount() const { return bodies_.size(); }
   size_t colliderCount() const { return colliders_.size(); }
+  size_t jointCount() const { return joints_.size(); }
 
  private:
   friend class Collider;
   friend class Rigidbody;
   friend class ContactDispatcher;
+  friend class Joint;
 
   void AddBody(Rigidbody* rb);
   void RemoveBody(Rigidbody* rb);
   void AddCollider(Collider* c);
   void RemoveCollider(Collider* c);
+  void AddJoint(Joint* j);
+  void RemoveJoint(Joint* j);
+  // Builds, rebuilds or drops each joint's constraint to match its bodies (joint.h).
+  void PrepareJoints();
+  void DropConstraint(Joint* j);
+  void DropJointsOf(const Rigidbody* rb);
   // The body's shape, mass or kind changed: it leaves Bullet until the next Prepare.
   void MarkBodyDirty(Rigidbody* rb);
   void MarkColliderDirty(Collider* c);
@@ -80,6 +89,7 @@ class PhysicsWorld final : public EngineSystem {
   std::unique_ptr<ContactDispatcher> contacts_;
   std::vector<Rigidbody*> bodies_;    // parents before children once attachments are resolved
   std::vector<Collider*> colliders_;  // registration order
+  std::vector<Joint*> joints_;
   Vector3 gravity_ = Physics::kDefaultGravity;
   uint32_t nextColliderId_ = 1;
   bool attachDirty_ = true;
