@@ -9,6 +9,9 @@
 bool ShouldMeet(const PairRole& a, const PairRole& b) {
   if (a.motion == Motion::None || b.motion == Motion::None) return false;
   if (a.body && a.body == b.body) return false;
+  if (a.body && b.body && a.body->collisionGroup() != 0 &&
+      a.body->collisionGroup() == b.body->collisionGroup())
+    return false;
   if (a.motion == Motion::Static && b.motion == Motion::Static) return false;
   if (a.trigger || b.trigger) return true;
   return a.motion == Motion::Dynamic || b.motion == Motion::Dynamic;

@@ -42,7 +42,9 @@ Joint* AddJoint(GameObject& go, const RagdollBone& b, Rigidbody* parent) {
 }
 }  // namespace
 
-Ragdoll* Ragdoll::Build(GameObject& figure, const std::vector<RagdollBone>& bones) {
+Ragdoll* Ragdoll::Build(GameObject& figure, const std::vector<RagdollBone>& bones,
+                        bool selfCollision) {
+  static int lastGroup = 0;
   for (size_t i = 0; i < bones.size(); ++i) {
     if (!bones[i].bone || !bones[i].bone->IsChildOf(figure.transform()))
       throw std::invalid_argument("ragdoll: every bone must lie under the figure");
@@ -50,6 +52,7 @@ Ragdoll* Ragdoll::Build(GameObject& figure, const std::vector<RagdollBone>& bone
       throw std::invalid_argument("ragdoll: a bone's parent must come before it");
   }
   auto* ragdoll = figure.AddComponent<Ragdoll>();
+  const int group = selfCollision ? 0 : ++lastGroup;
   std::vector<Rigidbody*> made;
   for (const RagdollBone& b : bones) {
     GameObject& go = *b.bone->gameObject();
@@ -58,6 +61,7 @@ Ragdoll* Ragdoll::Build(GameObject& figure, const std::vector<RagdollBone>& bone
     rb->SetIsKinematic(true);
     rb->SetDrag(0.05f);
     rb->SetAngularDrag(0.5f);
+    rb->SetCollisionGroup(group);
     Part p;
     p.bone = b.bone;
     p.body = rb;

@@ -45,9 +45,11 @@ class Ragdoll final : public Component {
 
   // Builds the bodies, colliders and joints of `bones` (parents listed before children, the
   // first bone the root) and a Ragdoll on `figure` holding them, kinematic, with the current
-  // pose saved. A parent index that does not point back in the list throws
-  // std::invalid_argument.
-  static Ragdoll* Build(GameObject& figure, const std::vector<RagdollBone>& bones);
+  // pose saved. Unless `selfCollision`, the bones pass through each other (only their joints
+  // hold them together), so that a pose with crossed arms cannot burst apart. A parent index
+  // that does not point back in the list throws std::invalid_argument.
+  static Ragdoll* Build(GameObject& figure, const std::vector<RagdollBone>& bones,
+                        bool selfCollision = false);
 
   // The bodies in the order of the list given to Build (gone ones are null).
   std::vector<Rigidbody*> bodies() const;

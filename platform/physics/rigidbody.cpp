@@ -66,6 +66,12 @@ void Rigidbody::SetUseGravity(bool on) {
   ApplyMotionSettings();
 }
 
+void Rigidbody::SetCollisionGroup(int group) {
+  if (group == collisionGroup_) return;
+  collisionGroup_ = group;
+  Changed();  // its pairs are sorted again when it rejoins Bullet
+}
+
 void Rigidbody::SetIsKinematic(bool on) {
   if (on == isKinematic_) return;
   isKinematic_ = on;

@@ -63,6 +63,10 @@ class Rigidbody final : public Component {
   // the flag off starts the body at rest.
   bool isKinematic() const { return isKinematic_; }
   void SetIsKinematic(bool on);
+  // Bodies of one non-zero group never touch each other (a ragdoll's bones); 0, the default,
+  // is no group.
+  int collisionGroup() const { return collisionGroup_; }
+  void SetCollisionGroup(int group);
   unsigned constraints() const { return constraints_; }
   void SetConstraints(unsigned flags);
   bool freezeRotation() const { return (constraints_ & kFreezeRotation) == kFreezeRotation; }
@@ -131,6 +135,7 @@ class Rigidbody final : public Component {
   bool useGravity_ = true;
   bool isKinematic_ = false;
   unsigned constraints_ = kConstraintsNone;
+  int collisionGroup_ = 0;
   bool comSet_ = false;
   Vector3 comOverride_{0.f};
   bool inertiaSet_ = false;

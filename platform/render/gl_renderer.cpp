@@ -258,9 +258,14 @@ void GlRenderer::Impl::Collect(const Vector3& eye, const Quaternion& facing) {
         for (auto& part : sr->parts) {
           Transform* bone = part.bone.get();
           if (!bone) continue;
-          Matrix4x4 m = ShapeMatrix(bone->localToWorldMatrix(), part.offset, part.size);
-          add(m, &primitives[static_cast<size_t>(part.primitive)], mat, mat->color(), mat->unlit,
-              Blended(*mat));
+          Matrix4x4 m = glm::translate(bone->localToWorldMatrix(), part.offset) *
+                        glm::mat4_cast(part.rotation);
+          m = glm::scale(m, part.size);
+          const Color base = mat->color();
+          const Color c{base.r * part.color.r, base.g * part.color.g, base.b * part.color.b,
+                        base.a * part.color.a};
+          add(m, &primitives[static_cast<size_t>(part.primitive)], mat, c, mat->unlit,
+              Blended(*mat) || c.a < 0.999f);
         }
       } else if (auto* ps = dynamic_cast<ParticleSystem*>(r)) {
         // Squares facing the camera, centred on each particle.

@@ -138,6 +138,26 @@ class RagdollTest : public JointTest {
   }
 };
 
+TEST_F(JointTest, BodiesOfOneCollisionGroupPassThroughEachOther) {
+  struct Case {
+    int a, b;
+    bool pass;
+  } cases[] = {{3, 3, true}, {3, 4, false}, {0, 0, false}};
+  for (const Case& c : cases) {
+    GameObject* low = Ball("Low", {0, 1, 0}, 0.3f);
+    GameObject* high = Ball("High", {0, 1.4f, 0}, 0.3f);  // overlapping by 0.2
+    low->GetComponent<Rigidbody>()->SetUseGravity(false);
+    high->GetComponent<Rigidbody>()->SetUseGravity(false);
+    low->GetComponent<Rigidbody>()->SetCollisionGroup(c.a);
+    high->GetComponent<Rigidbody>()->SetCollisionGroup(c.b);
+    Step(20);
+    const float gap = high->transform()->position().y - low->transform()->position().y;
+    EXPECT_EQ(gap < 0.45f, c.pass) << c.a << " " << c.b << " gap " << gap;
+    DestroyImmediate(low);
+    DestroyImmediate(high);
+  }
+}
+
 TEST_F(RagdollTest, TheBuilderRefusesBonesOutOfOrder) {
   GameObject* root = GameObject::Create("Figure");
   GameObject* a = GameObject::Create("A", root->transform());

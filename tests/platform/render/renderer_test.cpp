@@ -161,6 +161,26 @@ TEST_F(RendererTest, SkinnedModelFollowsItsBonesAndSwitchesByEnabledFlag) {
   EXPECT_EQ(AtWorld(px, {1.f, 1.f, 5.f}), (Color32{0, 255, 0, 255}));
 }
 
+TEST_F(RendererTest, ABonesPartIsTurnedAndTintedInTheBonesSpace) {
+  MakeCamera();
+  GameObject* figure = GameObject::Create("Figure");
+  GameObject* bone = GameObject::Create("Arm", figure->transform());
+  bone->transform()->SetPosition({0.f, 0.f, 5.f});
+  auto* model = figure->AddComponent<SkinnedMeshRenderer>();
+  model->sharedMaterial()->unlit = true;
+  // A bar 2 long along the bone's x, turned upright by the part's rotation, half red.
+  model->AddPart(bone->transform(), PrimitiveType::Box, {0.f, 0.5f, 0.f}, {2.f, 0.3f, 0.3f},
+                 Quat::Euler(0, 0, 90), {1.f, 0.f, 0.f, 1.f});
+  auto px = Draw();
+  EXPECT_EQ(AtWorld(px, {0.f, 1.2f, 4.85f}), (Color32{255, 0, 0, 255}));
+  EXPECT_TRUE(IsBackground(AtWorld(px, {0.8f, 0.5f, 4.85f})));
+  // The bone turns: the part goes with it.
+  bone->transform()->SetRotation(Quat::Euler(0, 0, -90));
+  px = Draw();
+  EXPECT_EQ(AtWorld(px, {0.8f, 0.f, 4.85f}), (Color32{255, 0, 0, 255}));
+  EXPECT_TRUE(IsBackground(AtWorld(px, {0.f, 1.2f, 4.85f})));
+}
+
 TEST_F(RendererTest, DirectionalLightDimsFacesTurnedAway) {
   MakeCamera();
   MeshRenderer* r = Shape("Box", PrimitiveType::Box, {0.f, 0.f, 5.f}, Colors::white);
