@@ -22,6 +22,7 @@
 #include "scenes/keeper_figures.h"
 #include "scenes/pitch.h"
 #include "scenes/player_rig.h"
+#include "scenes/tracking_views.h"
 #include "scenes/shot_board.h"
 #include "sensorlink/game_mode_params.h"
 
@@ -137,6 +138,7 @@ void BuildArcadeScene() {
   ShotBoard::Place();
   Celebration::Place({0, kGrassY, kGoalLineZ}, rig.camera);
   PlaceGaze(rig);
+  TrackingViews::Place(rig);
 }
 
 void RegisterArcadeScene(Engine& engine) { engine.RegisterScene("arcadeScene", BuildArcadeScene); }

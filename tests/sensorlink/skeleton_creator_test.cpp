@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "calibration/t_pose_calibration.h"
+#include "platform/sensor/body_model.h"
+#include "platform/sensor/sim_runtime.h"
 #include "platform/render/mesh_renderer.h"
+#include "sensorlink/nuitrack_issues_processor.h"
 #include "sensorlink/skeleton_creator_controller.h"
 #include "tests/sensorlink/manager_fixture.h"
 #include "tests/support/synthetic_skeleton.h"
@@ -225,6 +228,60 @@ TEST_F(Figures, TheSpeedLimitAndSmoothingSlowTheMarkers) {
   EXPECT_NEAR(Vec3::Distance(JointOf(0, JointType::Torso)->transform()->position(),
                              Vec3::Lerp(at, torso, 0.5f)),
               0, 1e-4f);
+}
+
+// Two people before the simulated sensor, the second one stepping in front of the first: the
+// runtime reports the first as occluded, the issue processor hands that to the figures, and the
+// followed (first) user's black figure shows its occlusion markers.
+class People : public nuitrack::UserSource {
+ public:
+  nuitrack::BodyModel model;
+  std::vector<Vector3> spots;
+  void UsersAt(double, std::vector<nuitrack::SimUser>& out) override {
+    for (size_t i = 0; i < spots.size(); ++i) {
+      nuitrack::SimUser u;
+      u.id = static_cast<int>(i) + 1;
+      model.Pose(model.Standing(spots[i]), u.joints);
+      out.push_back(u);
+    }
+  }
+};
+
+class FiguresOnTheSensor : public Figures {
+ protected:
+  void SetUp() override {
+    people = std::make_shared<People>();
+    people->spots = {{0, -0.85f, 2.5f}, {1.f, -0.85f, 2.5f}};
+    auto sim = std::make_shared<nuitrack::SimulatedRuntime>();
+    sim->SetUserSource(people);
+    Figures::SetUp();
+    nuitrack::Nuitrack::SetRuntime(sim);  // a fresh start on the simulated sensor
+    manager->StopNuitrack();
+    manager->StartNuitrack();
+    ASSERT_TRUE(manager->nuitrackInitialized);
+    issues = GameObject::Create("Issues")->AddComponent<NuitrackIssuesProcessor>();
+    Frame();
+  }
+  std::shared_ptr<People> people;
+  NuitrackIssuesProcessor* issues = nullptr;
+};
+
+TEST_F(FiguresOnTheSensor, SomeoneSteppingInFrontShowsTheFollowedUsersOcclusionMarkers) {
+  Frame(10);
+  EXPECT_EQ(CurrentUserTracker::CurrentUser(), 1);
+  EXPECT_EQ(ActiveParts(0), 28);
+  EXPECT_EQ(ActiveParts(1), 28);
+  EXPECT_EQ(ActiveParts(2), 0);
+  EXPECT_EQ(BarColour(0, 5), SkeletonCreator::kMainColor);
+  EXPECT_FALSE(OcclusionShown(0));
+  people->spots[1] = {0.2f, -0.85f, 1.8f};  // in front of the first
+  Frame(10);
+  EXPECT_TRUE(controller->mainOclus);
+  EXPECT_TRUE(OcclusionShown(0));
+  EXPECT_FALSE(OcclusionShown(1));
+  people->spots[1] = {1.f, -0.85f, 1.8f};  // aside again
+  Frame(10);
+  EXPECT_FALSE(OcclusionShown(0));
 }
 
 }  // namespace
