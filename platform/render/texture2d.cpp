@@ -25,35 +25,65 @@ void Texture2D::SetPixels(std::span<const Color> pixels) {
     throw std::invalid_argument("SetPixels: " + std::to_string(pixels.size()) +
                                 " pixels for a texture of " + std::to_string(pixels_.size()));
   std::copy(pixels.begin(), pixels.end(), pixels_.begin());
+  floatsStale_ = false;
+  rgbaCurrent_ = false;
 }
 
 void Texture2D::SetPixels32(std::span<const Color32> pixels) {
   if (pixels.size() != pixels_.size())
     throw std::invalid_argument("SetPixels32: " + std::to_string(pixels.size()) +
                                 " pixels for a texture of " + std::to_string(pixels_.size()));
-  for (size_t i = 0; i < pixels.size(); ++i) pixels_[i] = ToColor(pixels[i]);
+  uint8_t* out = rgba8_.data();
+  for (const Color32& c : pixels) {
+    *out++ = c.r;
+    *out++ = c.g;
+    *out++ = c.b;
+    *out++ = c.a;
+  }
+  floatsStale_ = true;
+  rgbaCurrent_ = true;
+}
+
+void Texture2D::MakeFloats() const {
+  if (!floatsStale_) return;
+  const uint8_t* in = rgba8_.data();
+  for (Color& c : pixels_) {
+    c = ToColor(Color32{in[0], in[1], in[2], in[3]});
+    in += 4;
+  }
+  floatsStale_ = false;
 }
 
 void Texture2D::SetPixel(int x, int y, const Color& c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  MakeFloats();
   pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = c;
+  rgbaCurrent_ = false;
 }
 
 Color Texture2D::GetPixel(int x, int y) const {
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
+  MakeFloats();
   return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
 }
 
-std::vector<Color> Texture2D::GetPixels() const { return pixels_; }
+std::vector<Color> Texture2D::GetPixels() const {
+  MakeFloats();
+  return pixels_;
+}
 
 void Texture2D::Apply() {
-  for (size_t i = 0; i < pixels_.size(); ++i) {
-    Color32 c = ToColor32(pixels_[i]);
-    rgba8_[i * 4 + 0] = c.r;
-    rgba8_[i * 4 + 1] = c.g;
-    rgba8_[i * 4 + 2] = c.b;
-    rgba8_[i * 4 + 3] = c.a;
+  if (!rgbaCurrent_) {
+    uint8_t* out = rgba8_.data();
+    for (const Color& p : pixels_) {
+      const Color32 c = ToColor32(p);
+      *out++ = c.r;
+      *out++ = c.g;
+      *out++ = c.b;
+      *out++ = c.a;
+    }
+    rgbaCurrent_ = true;
   }
   ++version_;
 }

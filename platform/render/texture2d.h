@@ -41,9 +41,15 @@ class Texture2D {
   const std::vector<uint8_t>& rgba8() const { return rgba8_; }
 
  private:
+  // 8-bit pixels (SetPixels32) go straight to the upload buffer; the float pixels are made from
+  // them only when read.
+  void MakeFloats() const;
+
   int width_, height_;
   TextureFormat format_;
-  std::vector<Color> pixels_;
+  mutable std::vector<Color> pixels_;
   std::vector<uint8_t> rgba8_;
+  mutable bool floatsStale_ = false;  // rgba8_ holds the newest pixels, pixels_ does not
+  bool rgbaCurrent_ = true;           // rgba8_ matches pixels_
   uint64_t version_ = 0;
 };

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "calibration/t_pose_calibration.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/sensor/body_model.h"
 #include "platform/sensor/sim_runtime.h"
-#include "platform/render/mesh_renderer.h"
 #include "sensorlink/nuitrack_issues_processor.h"
 #include "sensorlink/skeleton_creator_controller.h"
 #include "tests/sensorlink/manager_fixture.h"

@@ -36,6 +36,21 @@ TEST(Texture2D, PixelsRoundTripIn8BitAndFloat) {
   EXPECT_EQ(t->GetPixel(-5, 99), t->GetPixel(0, 1)) << "clamped to the edge";
 }
 
+TEST(Texture2D, EightBitPixelsThenOneFloatPixelUploadBoth) {
+  auto t = Texture2D::Create(2, 1);
+  std::vector<Color32> px{{255, 0, 0, 255}, {0, 255, 0, 255}};
+  t->SetPixels32(px);
+  t->SetPixel(1, 0, Colors::blue);
+  t->Apply();
+  EXPECT_EQ(std::vector<uint8_t>(t->rgba8().begin(), t->rgba8().end()),
+            (std::vector<uint8_t>{255, 0, 0, 255, 0, 0, 255, 255}));
+  EXPECT_EQ(t->GetPixel(0, 0), Colors::red);
+  t->SetPixels32(px);  // and back: the 8-bit pixels win again
+  t->Apply();
+  EXPECT_EQ(t->rgba8()[5], 255);
+  EXPECT_EQ(t->GetPixel(1, 0), Colors::green);
+}
+
 TEST(Texture2D, VersionGrowsOnApplyOnly) {
   auto t = Texture2D::Create(1, 1);
   uint64_t v = t->version();
