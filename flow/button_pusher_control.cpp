@@ -4,6 +4,7 @@
 
 #include "ball/ball_drop_script.h"
 #include "ball/new_ball_kick_control.h"
+#include "calibration/sensor_rotation.h"
 #include "platform/engine/debug_log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/random.h"
@@ -14,6 +15,8 @@
 #include "tutorial/tutorial_script.h"
 
 namespace {
+const Quaternion kY180 = Quat::Euler(0, 180, 0);
+
 void Deactivate(GameObject* go) {
   if (go) go->SetActive(false);
 }
@@ -113,8 +116,7 @@ void ButtonPusherControl::Press(GameObject* pressed) {
     tutorialNextPressed.Raise();
     StartCoroutine(ButtonsCooldown(kCooldown, pressed));
   } else if (name == "GetAroundButton") {
-    // The room base rotation is turned by the device-orientation camera's SensorRotation;
-    // a scene without one ignores the press.
+    if (SensorRotation* s = FindObjectOfType<SensorRotation>()) s->SetBaseRotation(kY180);
     Debug::Log("turnAround");
   } else if (name == "leftDrop") {
     Drop(pressed, 7.6f - 3.f * Random::value(), leftDropMashine.get());

@@ -1,10 +1,12 @@
 // "changeModeScene": the mode menu, in the play scenes' frame (LAYOUT.md): the player stands
 // at z = 2.5 facing -z, and the four mode buttons hang in a panel 2.5 m in front of him at eye
 // height (the press table hides the panel, the parent of a button's parent); beside them the
-// turn-around button and the ball speed buttons; the dwell slider on the screen. The buttons
-// lie on the pressable layer 5 with a trigger for the gaze ray; the gaze (ButtonPusherControl)
-// sits on the headset, which turns with the head. The headset's camera and the TV camera are
-// switched by TVModeSwitcher. After a start-up without a sensor, the sensor-not-found notice.
+// ball speed buttons; the dwell slider on the screen. The buttons lie on the pressable layer 5
+// with a trigger for the gaze ray; the gaze (ButtonPusherControl) sits on the headset, which
+// turns with the head. The headset's camera and the TV camera are switched by TVModeSwitcher.
+// After a start-up without a sensor, the sensor-not-found notice. The turn-around button hangs
+// behind the player (below the TV camera's view): a view that faces the wrong way (the phone's
+// forward chosen backwards) shows it straight ahead, and pressing it turns the view round.
 #include "flow/button_pusher_control.h"
 #include "platform/engine/engine.h"
 #include "platform/render/camera.h"
@@ -45,8 +47,10 @@ Menu BuildMenu() {
   tools->transform()->SetPositionAndRotation({0, kEyeHeight, kMenuZ}, kPlayerFacing);
   const Color grey{0.35f, 0.35f, 0.4f, 1.f};
   Menu menu;
-  menu.turnAround = GazeButtons::Button("GetAroundButton", "Turn around", tools->transform(),
-                                        {0, -0.85f, 0}, grey);
+  GameObject* behind = GameObject::Create("TurnAround");
+  behind->transform()->SetPosition({0, kEyeHeight - 0.2f, PitchLayout::kPlayerZ + 2.f});
+  menu.turnAround =
+      GazeButtons::Button("GetAroundButton", "Turn around", behind->transform(), {0, 0, 0}, grey);
   GazeButtons::Button("mass+", "Faster balls", tools->transform(), {1.5f, 0.f, 0}, grey);
   GazeButtons::Button("mass-", "Slower balls", tools->transform(), {-1.5f, 0.f, 0}, grey);
   return menu;

@@ -1,5 +1,7 @@
 #include "scenes/gaze_buttons.h"
 
+#include "calibration/rotation_reset_script.h"
+#include "calibration/sensor_rotation.h"
 #include "flow/button_pusher_control.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/box_collider.h"
@@ -68,6 +70,9 @@ MenuHeadset PlaceMenuHeadset() {
   h.gaze = AddGaze(h.eye, DwellSlider());
   h.lens = UiParts::MainCamera("camera2x", {0, 0, 0});
   h.lens->transform()->SetParent(h.eye->transform(), false);
+  // The view without the VR display turns the headset (and so the gaze with the lens).
+  h.eye->AddComponent<SensorRotation>()->rigCamera = h.lens->GetComponent<Camera>();
+  h.eye->AddComponent<RotationResetScript>();
   return h;
 }
 

@@ -12,6 +12,7 @@
 #include "calibration/gear_vr_calibration.h"
 #include "calibration/head_rotation_setter.h"
 #include "calibration/head_skeleton_mover.h"
+#include "calibration/sensor_rotation.h"
 #include "calibration/t_pose_calibration.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/prefab.h"
@@ -301,6 +302,8 @@ PlayerRig PlacePlayerRig(const PlayerRigSettings& settings) {
   lens->tag = "MainCamera";
   rig.camera = lens->AddComponent<Camera>();
   rig.camera->nearClipPlane = 0.05f;
+  // The view without the VR display turns the headset (and so the gaze with the lens).
+  cameraObject->AddComponent<SensorRotation>()->rigCamera = rig.camera;
   a->headDirectionTransform = cameraObject->transform();
 
   HeadSkeletonMover* mover = rig.headRig->AddComponent<HeadSkeletonMover>();

@@ -11,6 +11,7 @@ struct MotionState {
   Quaternion head{1, 0, 0, 0};
   bool hasHead = false;
   Vector3 gravity{0, -1, 0}, rate{0, 0, 0}, raw{0, 0, 0};
+  Vector3 bias{0, 0, 0};  // head frame, rad/s
   std::mt19937_64 rng{1};
 };
 
@@ -21,7 +22,7 @@ MotionState& S() {
 
 Vector3 Noise(float sigma) {
   MotionState& s = S();
-  if (!s.settings.noise || sigma <= 0) return {0, 0, 0};
+  if (!s.settings.noise || !(sigma > 0)) return {0, 0, 0};
   std::normal_distribution<float> n(0.f, sigma);
   float x = n(s.rng), y = n(s.rng), z = n(s.rng);
   return {x, y, z};
@@ -42,6 +43,7 @@ void MotionSensors::Configure(const MotionSettings& settings) {
   s = MotionState{};
   s.settings = settings;
   s.rng.seed(settings.seed);
+  if (settings.noise) s.bias = settings.gyroBias;
   Advance(Quaternion{1, 0, 0, 0}, 0);
   s.hasHead = false;
 }
@@ -66,7 +68,8 @@ void MotionSensors::Advance(const Quaternion& headRotation, float dt) {
   }
   s.head = q;
   s.hasHead = true;
+  if (dt > 0) s.bias += Noise(s.settings.gyroBiasWalk * std::sqrt(dt));
   s.gravity = GravityToDevice(inv * Vector3{0, -1, 0} + Noise(s.settings.gravityNoise));
-  s.rate = RateToDevice(w + Noise(s.settings.rateNoise));
+  s.rate = RateToDevice(w + s.bias + Noise(s.settings.rateNoise));
   s.raw = CompassToDevice(inv * s.settings.magneticField + Noise(s.settings.compassNoise));
 }

@@ -51,15 +51,57 @@ TEST_F(MotionSensorsTest, RotationRateIsTheHeadsTurnPerSecond) {
   EXPECT_LT(Quat::Angle(est, head), 0.2f);
 }
 
-TEST_F(MotionSensorsTest, CompassAndGravityGiveTheHeadsOrientation) {
+TEST_F(MotionSensorsTest, CompassAndGravityGiveTheHeadsOrientationFromNorth) {
   // The estimator's start: inverse of the look rotation of cross(heading, gravity) and -gravity.
-  for (Quaternion head : {Quat::identity, Quat::Euler(0, 40, 0), Quat::Euler(-20, 120, 5)}) {
+  // North lies behind the sensor, so a head facing the sensor (Y180 in the scene) reads the
+  // identity and every other head its turn away from that.
+  const Quaternion facingSensor = Quat::Euler(0, 180, 0);
+  for (Quaternion head :
+       {facingSensor, Quat::identity, Quat::Euler(0, 40, 0), Quat::Euler(-20, 120, 5)}) {
     MotionSensors::Advance(head, 0.016f);
     Vector3 h = Heading(MotionSensors::compass().rawVector());
     Vector3 g = Gravity(MotionSensors::gyro().gravity());
     Quaternion est = Quat::Inverse(Quat::LookRotation(Vec3::Normalized(Vec3::Cross(h, g)), -g));
-    EXPECT_LT(Quat::Angle(est, head), 0.05f);
+    EXPECT_LT(Quat::Angle(est, Quat::Inverse(facingSensor) * head), 0.05f);
   }
+  // The field dips into the floor, as the earth's does.
+  MotionSensors::Advance(facingSensor, 0.016f);
+  EXPECT_LT(Vec3::Dot(Heading(MotionSensors::compass().rawVector()), Vec3::up), -10.f);
+}
+
+TEST_F(MotionSensorsTest, TheRateDriftsWhileTheHeadIsStill) {
+  MotionSettings s;
+  s.rateNoise = 0;
+  s.gyroBiasWalk = 0;
+  MotionSensors::Configure(s);
+  MotionSensors::gyro().enabled = true;
+  const Quaternion head = Quat::Euler(0, 180, 0);
+  MotionSensors::Advance(head, 0.01f);
+  MotionSensors::Advance(head, 0.01f);
+  Vector3 w = Rate(MotionSensors::gyro().rotationRateUnbiased());
+  EXPECT_LT(Vec3::Distance(w, s.gyroBias), 1e-6f);
+  // Integrated for a minute, the bias alone turns the estimate by well over 15 degrees.
+  Quaternion est = head;
+  for (int i = 0; i < 6000; ++i) {
+    MotionSensors::Advance(head, 0.01f);
+    est = est * Quat::Euler(Rate(MotionSensors::gyro().rotationRateUnbiased()) * 0.01f * 57.29578f);
+  }
+  EXPECT_GT(Quat::Angle(est, head), 15.f);
+  // The bias wanders (seeded): two runs with the same seed agree, another seed differs.
+  auto wandered = [](uint64_t seed) {
+    MotionSettings m;
+    m.seed = seed;
+    m.rateNoise = 0;
+    MotionSensors::Configure(m);
+    MotionSensors::gyro().enabled = true;
+    for (int i = 0; i < 600; ++i) MotionSensors::Advance(Quat::identity, 0.01f);
+    return Rate(MotionSensors::gyro().rotationRateUnbiased()) - m.gyroBias;
+  };
+  Vector3 a = wandered(3), b = wandered(3), c = wandered(4);
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, c);
+  EXPECT_GT(Vec3::Magnitude(a), 1e-5f);
+  EXPECT_LT(Vec3::Magnitude(a), 0.01f);
 }
 
 TEST_F(MotionSensorsTest, DisabledSensorsReadZeroAndNoiseIsSeeded) {

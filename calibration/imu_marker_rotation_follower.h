@@ -1,0 +1,6 @@
+// Placeholder beside IMUMarkerRotation: no fields, no operations.
+#pragma once
+
+#include "platform/engine/component.h"
+
+class IMUMarkerRotationFollower : public Behaviour {};

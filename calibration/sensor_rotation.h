@@ -1,0 +1,75 @@
+// The view of a phone whose VR display is off: the camera rig follows the phone's motion
+// sensors. Each frame the estimate `rotation` is integrated from the gyroscope's rate, levelled
+// towards its gravity and (with hysteresis) pulled towards the compass's reference; the rig's
+// local rotation becomes `baseRotation` * `rotation`. The yaw-only room base rotation says
+// which real direction is forward: a two-finger touch makes the current view direction
+// forward, SetBaseRotation(Y180) (the menu's "GetAroundButton") turns it around. It is stored
+// as the sensor runtime's configuration value "RoomBaseRotation" and read back at start.
+//
+// With the VR display enabled at start the VR runtime turns the camera: the rig is lifted by
+// 0.05 m, only the rig's own camera stays enabled, the behaviour disables itself, and nothing
+// is tracked or stored from then on.
+//
+// Put it on the rig: the object the headset turns. Its own camera is `rigCamera`, or (unset)
+// the camera on its own object; every other camera on the rig and below is switched off with
+// the VR display. `magCorrectionToggle` is optional and not read (the scene wires it to
+// MagneticCorrectionToggle). Runtime errors of the configuration calls
+// and a refused stored text are swallowed: loading then keeps the start's base rotation and
+// skips InitRotation; saving leaves the stored value as it was.
+#pragma once
+
+#include <string>
+
+#include "platform/engine/component.h"
+#include "platform/engine/object.h"
+#include "platform/math/vecmath.h"
+
+class Camera;
+class Toggle;
+
+class SensorRotation : public Behaviour {
+ public:
+  // Starts without the VR display since the program started.
+  static inline int times = 0;
+  static inline const std::string ROOM_BASE_ROTATION = "RoomBaseRotation";
+  static void ResetClassState() { times = 0; }
+
+  // --- scene values --------------------------------------------------------------------
+  Ref<Toggle> magCorrectionToggle;
+  Ref<Camera> rigCamera;  // the rig's own camera where it sits on a child (the lens)
+  bool RotationUse = true;         // clear: the frame's orientation update is skipped
+  float dampCoeffVectors = 0.1f;   // per-frame smoothing of heading and gravity
+  float dampCoeffMag = 1.f;        // gain of the magnetic correction, per second
+  float angleCorrectionOn = 15.f;  // degrees of deviation that switch the correction on
+  float angleCorrectionOff = 3.f;  // degrees below which it switches off
+
+  // --- state -----------------------------------------------------------------------------
+  Vector3 magneticHeading{0, 0, 0};
+  Vector3 gyroGravity{0, -1, 0};
+  Vector3 gyroRateUnbiased{0, 0, 0};
+  Vector3 smoothedMagneticHeading{0, 0, 0}, smoothedGravity{0, 0, 0};
+  Vector3 crossProd{0, 0, 0};  // horizontal reference fixed by magnetic north
+  bool magneticCorrectionOn = true;
+  bool correctionOn = true;  // hysteresis state
+  Quaternion baseRotation{1, 0, 0, 0};
+  Quaternion rotation{1, 0, 0, 0};
+
+  void Start() override;
+  void Update() override;
+
+  // baseRotation = the yaw of additionalRotation * rotation^-1; then stored. Nothing happens
+  // with the VR display on.
+  void SetBaseRotation(const Quaternion& additionalRotation);
+  void MagneticCorrectionToggle(bool isOn) { magneticCorrectionOn = isOn; }
+  // Reads the stored yaw (nothing stored: no change). Throws NuitrackException from the
+  // runtime and StoredRotationError for a refused text.
+  void LoadBaseRotation();
+  void SaveBaseRotation();
+  void InitRotation();
+  void Rotate();
+
+ private:
+  Routine StartRoutine();
+  void SwitchToVrDisplay();
+  bool vrDisplay_ = false;
+};
