@@ -5,6 +5,7 @@
 #include "platform/android/android_bridge.h"
 #include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/player_prefs.h"
 #include "platform/engine/random.h"
 #include "platform/engine/transform.h"
 #include "platform/sensor/nuitrack.h"
@@ -43,6 +44,9 @@ void PlayerModule::Setup(Engine& engine, const Options& o) {
   MotionSensors::Configure(motion);
 
   runtime_ = std::make_shared<nuitrack::SimulatedRuntime>();
+  if (!PreferencesStore::path().empty())  // a chosen forward direction survives a restart
+    runtime_->KeepConfigIn(nuitrack::SimConfigFile(
+        nuitrack::SimConfigFile::BesidePreferences(PreferencesStore::path())));
   player_ = std::make_shared<VirtualPlayer>();
   std::shared_ptr<nuitrack::UserSource> source;
   const std::string& p = o.player;

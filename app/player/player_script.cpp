@@ -118,6 +118,14 @@ ScriptAction ParseLine(LineParser& p) {
     p.Count(1, 1);
     a.verb = ScriptVerb::Press;
     a.name = p.words[2];
+  } else if (v == "fingers") {
+    p.Count(2, 2);
+    a.verb = ScriptVerb::Fingers;
+    a.a = p.Number(2, "count");
+    a.b = p.Number(3, "seconds");
+    if (a.a < 1 || a.a > 10 || a.a != static_cast<int>(a.a))
+      p.Fail("fingers needs a whole count from 1 to 10");
+    if (a.b <= 0) p.Fail("fingers needs a positive number of seconds");
   } else if (v == "bot") {
     p.Count(0, 1);
     a.verb = ScriptVerb::Bot;

@@ -1,8 +1,9 @@
 // Player scripts: one action a line, "<seconds> <verb> [arguments]", "#" starts a comment.
 // Verbs: stand; tpose <seconds>; kick left|right [yaw-degrees] [strength 0..1]; header;
 // look <yaw> <pitch>; look-at <object-name> <seconds>; touch left|right <object-name>;
-// step <dx> <dz>; leave; enter; press <ui-object-name>; bot [arcade|free|tutorial|zombie];
-// quit. Names may be written in double quotes (for names with blanks).
+// step <dx> <dz>; leave; enter; press <ui-object-name>; fingers <count> <seconds> (that many
+// fingers on the phone's screen, then none); bot [arcade|free|tutorial|zombie]; quit. Names may be
+// written in double quotes (for names with blanks).
 //
 // A script is parsed whole before anything runs: the first bad line throws ScriptError
 // "<source>:<line>: <what is wrong>".
@@ -29,6 +30,7 @@ enum class ScriptVerb {
   Leave,
   Enter,
   Press,
+  Fingers,
   Bot,
   Quit
 };
@@ -39,7 +41,7 @@ struct ScriptAction {
   ScriptVerb verb = ScriptVerb::Stand;
   int side = 0;        // kick, touch: 0 left, 1 right
   float a = 0, b = 0;  // tpose: seconds; kick: yaw, strength; look: yaw, pitch; look-at:
-                       // seconds; step: dx, dz
+                       // seconds; step: dx, dz; fingers: count, seconds
   std::string name;    // look-at, touch, press: the object; bot: the mode ("" = default)
 };
 

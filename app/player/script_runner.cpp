@@ -3,12 +3,20 @@
 #include <cstdio>
 
 #include "app/player/virtual_player.h"
+#include "platform/input/input.h"
 
 void ScriptRunner::Update(PlayerControl& control) {
   const double now = control.Now();
+  LiftFingers(now);
   while (next_ < script_.actions.size() && script_.actions[next_].time <= now + 1e-9)
     Run(script_.actions[next_++], control);
   if (bot_) bot_->Update(control);
+}
+
+void ScriptRunner::LiftFingers(double now) {
+  if (fingersUntil_ < 0 || now + 1e-9 < fingersUntil_) return;
+  InputFeed::SetTouchCount(0);
+  fingersUntil_ = -1;
 }
 
 void ScriptRunner::Run(const ScriptAction& a, PlayerControl& control) {
@@ -50,6 +58,10 @@ void ScriptRunner::Run(const ScriptAction& a, PlayerControl& control) {
       if (!control.Press(a.name))
         std::fprintf(stderr, "vrfootball: %s:%d: no UI object '%s' to press\n",
                      script_.source.c_str(), a.line, a.name.c_str());
+      break;
+    case ScriptVerb::Fingers:
+      InputFeed::SetTouchCount(static_cast<int>(a.a));
+      fingersUntil_ = a.time + a.b;
       break;
     case ScriptVerb::Bot:
       bot_ = BotHook::Make();

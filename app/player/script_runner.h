@@ -23,7 +23,9 @@ class ScriptRunner {
 
  private:
   void Run(const ScriptAction& a, PlayerControl& control);
+  void LiftFingers(double now);
   PlayerScript script_;
   size_t next_ = 0;
+  double fingersUntil_ = -1;  // when the fingers of `fingers` leave the screen (< 0: none)
   std::unique_ptr<PlayerBot> bot_;
 };

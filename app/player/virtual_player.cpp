@@ -114,6 +114,9 @@ SpineV Keys(double dt, const SpineV& from, const std::vector<std::pair<double, S
   return v0;
 }
 
+// A head turned fully to the side, either way.
+constexpr float kMaxHeadYaw = 90.f;
+
 HeadV AnglesTowards(const Ctx& c, const Vector3& point) {
   Vector3 d = glm::inverse(c.model->TorsoFrame(c.pose)) * (point - c.model->HeadPosition(c.pose));
   float len = glm::length(d);
@@ -254,7 +257,7 @@ void VirtualPlayer::Header(double t) {
 }
 
 void VirtualPlayer::Look(double t, float yawDeg, float pitchDeg) {
-  HeadV to{std::clamp(yawDeg, -85.f, 85.f), std::clamp(pitchDeg, -70.f, 70.f)};
+  HeadV to{std::clamp(yawDeg, -kMaxHeadYaw, kMaxHeadYaw), std::clamp(pitchDeg, -70.f, 70.f)};
   ch_->lookRest = to;
   ch_->head.Add(t, [to](double dt, const HeadV& f, const Ctx&) {
     float angle = std::max(std::fabs(to.yaw - f.yaw), std::fabs(to.pitch - f.pitch));
@@ -270,7 +273,7 @@ void VirtualPlayer::LookAt(double t, PointFn point, double seconds) {
     auto p = tracked->Get();
     if (!p) return f;
     HeadV to = AnglesTowards(c, *p);
-    to.yaw = std::clamp(to.yaw, -85.f, 85.f);
+    to.yaw = std::clamp(to.yaw, -kMaxHeadYaw, kMaxHeadYaw);
     to.pitch = std::clamp(to.pitch, -70.f, 70.f);
     if (dt < seconds) return Mix(f, to, Ease(dt / 0.25));
     return Mix(to, rest, Ease((dt - seconds) / 0.25));

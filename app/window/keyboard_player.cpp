@@ -59,7 +59,9 @@ std::vector<std::string> KeyboardPlayer::Poll(double now, Vector2 picture) {
     emit("look " + Num(yaw_) + " " + Num(pitch_));
   }
 
-  const bool two = Input::GetKey(KeyCode::Alpha2);
+  // Two fingers: the 2 key, or both mouse buttons held together.
+  const bool two =
+      Input::GetKey(KeyCode::Alpha2) || (Input::GetMouseButton(0) && Input::GetMouseButton(1));
   if (two != touching_) {
     touching_ = two;
     InputFeed::SetTouchCount(two ? 2 : 0);

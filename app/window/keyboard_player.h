@@ -7,7 +7,8 @@
 //   H            head the ball               W A S D  step 0.25 m (sensor frame: W -z, S +z,
 //   L            leave the view / come back             A -x, D +x)
 //   right mouse button held + move: turn the head    Q / E  turn the head 15 degrees
-//   2 (held)     two-finger touch            Space    a tap in the middle of the screen
+//   2 (held), or both mouse buttons held: a two-finger touch
+//   Space        a tap in the middle of the screen
 //   left click   a tap where it points (UI elements under it are clicked)
 //   Escape       quit
 #pragma once

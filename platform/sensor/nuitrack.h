@@ -335,8 +335,8 @@ class Nuitrack {
  public:
   // Starts the runtime. config is a path to the runtime's configuration ("" = its default).
   static void Init(const std::string& config = "", NuitrackMode mode = NuitrackMode::RELEASE);
-  // Configuration values, kept for the run (until the runtime is replaced); unknown keys read
-  // back as "". Allowed at any time.
+  // Configuration values, kept for the run (until the runtime is replaced; the simulated
+  // runtime can keep them across runs too); unknown keys read back as "". Allowed at any time.
   static void SetConfigValue(const std::string& key, const std::string& value);
   static std::string GetConfigValue(const std::string& key);
   // Starts frame production. After Init and the module creation.

@@ -112,8 +112,16 @@ void SimulatedRuntime::Init(const std::string& config, NuitrackMode mode) {
   lastFrame_ = -1;
 }
 
+void SimulatedRuntime::KeepConfigIn(SimConfigFile file) {
+  configFile_ = std::move(file);
+  for (auto& [key, value] : configFile_.Read()) config_[key] = value;
+}
+
 void SimulatedRuntime::SetConfigValue(const std::string& key, const std::string& value) {
-  config_[key] = value;
+  auto [it, added] = config_.try_emplace(key, value);
+  if (!added && it->second == value) return;
+  it->second = value;
+  if (!configFile_.path().empty()) configFile_.Write(config_);
 }
 
 std::string SimulatedRuntime::GetConfigValue(const std::string& key) {

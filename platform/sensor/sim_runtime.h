@@ -22,6 +22,7 @@
 
 #include "platform/math/vecmath.h"
 #include "platform/sensor/runtime.h"
+#include "platform/sensor/sim_config_file.h"
 
 namespace nuitrack {
 
@@ -99,6 +100,9 @@ class SimulatedRuntime : public Runtime {
   SimFaults& faults() { return faults_; }
   // A gesture delivered with the next gesture frame.
   void QueueGesture(const Gesture& gesture);
+  // Keeps the configuration values across runs in that file (see SimConfigFile): its values
+  // are taken now, over those set before; every change of a value is written.
+  void KeepConfigIn(SimConfigFile file);
   const SimSettings& settings() const { return settings_; }
 
   // --- observation (tests) ------------------------------------------------------------------
@@ -137,6 +141,7 @@ class SimulatedRuntime : public Runtime {
   std::shared_ptr<UserSource> source_;
   std::function<double()> clock_;
   std::map<std::string, std::string> config_;
+  SimConfigFile configFile_;
   bool initialized_ = false, running_ = false;
   NuitrackMode mode_ = NuitrackMode::RELEASE;
   int initCount_ = 0, releaseCount_ = 0;

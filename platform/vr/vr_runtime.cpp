@@ -18,7 +18,8 @@ void VrRuntime::Configure(const VrSettings& settings) {
   VrState& s = S();
   s = VrState{};
   s.settings = settings;
-  s.loader = s.display = settings.runningAtLaunch;
+  s.loader = settings.runningAtLaunch;
+  s.display = settings.runningAtLaunch && settings.displayAvailable;
 }
 
 void VrRuntime::Reset() { Configure(VrSettings{}); }
@@ -42,7 +43,7 @@ void VrRuntime::DeinitializeLoader() {
 }
 
 void VrRuntime::StartSubsystems() {
-  if (S().loader) S().display = true;
+  if (S().loader && S().settings.displayAvailable) S().display = true;
 }
 
 void VrRuntime::StopSubsystems() { S().display = false; }

@@ -11,6 +11,9 @@
 #include "platform/math/vecmath.h"
 
 struct VrSettings {
+  // False: a phone whose VR display cannot be enabled (held in the hand, a viewer without
+  // lenses): the loader initialises, but the display subsystems never start.
+  bool displayAvailable = true;
   bool runningAtLaunch = true;  // loader initialised and display started at launch
   int loaderInitFrames = 2;     // frames the loader's initialisation takes
   bool loaderFails = false;     // the initialisation ends without a loader

@@ -21,9 +21,10 @@ TEST(PlayerScript, EveryVerbParsesWithItsArguments) {
       "14 press Button\n"
       "15 bot arcade\n"
       "16 bot\n"
-      "17 quit\n",
+      "17 quit\n"
+      "18 fingers 2 0.5\n",
       "s.txt");
-  ASSERT_EQ(s.actions.size(), 15u);
+  ASSERT_EQ(s.actions.size(), 16u);
   const ScriptAction& kick = s.actions[3];
   EXPECT_EQ(kick.verb, ScriptVerb::Kick);
   EXPECT_EQ(kick.side, 0);
@@ -38,6 +39,9 @@ TEST(PlayerScript, EveryVerbParsesWithItsArguments) {
   EXPECT_EQ(s.actions[12].name, "arcade");
   EXPECT_EQ(s.actions[13].name, "");
   EXPECT_EQ(s.actions[14].verb, ScriptVerb::Quit);
+  EXPECT_EQ(s.actions[15].verb, ScriptVerb::Fingers);
+  EXPECT_FLOAT_EQ(s.actions[15].a, 2);
+  EXPECT_FLOAT_EQ(s.actions[15].b, 0.5f);
 }
 
 TEST(PlayerScript, ActionsRunInTimeOrderAndEqualTimesKeepTheirLines) {
@@ -70,6 +74,10 @@ TEST(PlayerScript, BadLinesAreRefusedNamingTheLine) {
       {"1 press", "s.txt:2: 'press' needs 1 argument"},
       {"1 press \"\"", "s.txt:2: an empty object name"},
       {"1 press \"Button", "s.txt:2: unclosed quote"},
+      {"1 fingers 2", "s.txt:2: 'fingers' needs 2 arguments"},
+      {"1 fingers 0 1", "s.txt:2: fingers needs a whole count from 1 to 10"},
+      {"1 fingers 1.5 1", "s.txt:2: fingers needs a whole count from 1 to 10"},
+      {"1 fingers 2 0", "s.txt:2: fingers needs a positive number of seconds"},
       {"1 bot golf", "s.txt:2: bad bot mode 'golf' (arcade, free, tutorial or zombie)"},
       {"1 enter", "s.txt:2: enter while in view"},
       {"1 leave\n2 leave", "s.txt:3: leave while out of view"},

@@ -67,6 +67,18 @@ TEST_F(KeyboardPlayerTest, TwoFingerTouchWhileHeldAndSpaceTapsTheMiddle) {
   keys.Poll(0.0, {800.f, 600.f});
   EXPECT_EQ(Input::touchCount(), 0);
   engine.Frame(0.02);
+  // Both mouse buttons held together touch with two fingers; one of them alone does not.
+  InputFeed::SetMouseButton(1, true);
+  keys.Poll(0.0, {800.f, 600.f});
+  EXPECT_EQ(Input::touchCount(), 0);
+  InputFeed::SetMouseButton(0, true);
+  keys.Poll(0.0, {800.f, 600.f});
+  EXPECT_EQ(Input::touchCount(), 2);
+  InputFeed::SetMouseButton(0, false);
+  InputFeed::SetMouseButton(1, false);
+  keys.Poll(0.0, {800.f, 600.f});
+  EXPECT_EQ(Input::touchCount(), 0);
+  engine.Frame(0.02);
   InputFeed::SetKey(KeyCode::Space, true);
   keys.Poll(0.0, {800.f, 600.f});
   EXPECT_TRUE(Input::GetMouseButtonDown(0));

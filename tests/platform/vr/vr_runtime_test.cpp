@@ -64,6 +64,28 @@ TEST(VrRuntime, AFailingLoaderLeavesTheDisplayOff) {
   VrRuntime::Reset();
 }
 
+TEST(VrRuntime, APhoneWithoutTheVrDisplayNeverStartsIt) {
+  VrSettings s;
+  s.displayAvailable = false;
+  VrRuntime::Configure(s);
+  EXPECT_TRUE(VrRuntime::LoaderInitialized());
+  EXPECT_FALSE(VrRuntime::DisplayEnabled());
+  VrRuntime::StartSubsystems();
+  EXPECT_FALSE(VrRuntime::DisplayEnabled());
+  // The consent's stop and restart: the loader comes back, the display does not.
+  VrRuntime::DeinitializeLoader();
+  Engine engine;
+  engine.RegisterScene("s", [] {});
+  engine.LoadSceneNow("s");
+  auto* st = GameObject::Create("starter")->AddComponent<Starter>();
+  st->StartCoroutine(st->Go());
+  for (int i = 0; i < 5; ++i) engine.Frame(0.02);
+  EXPECT_TRUE(st->finished);
+  EXPECT_TRUE(VrRuntime::LoaderInitialized());
+  EXPECT_FALSE(VrRuntime::DisplayEnabled());
+  VrRuntime::Reset();
+}
+
 TEST(VrRuntime, HeadPoseIsKept) {
   VrRuntime::SetHeadPose({0.1f, 1.7f, 0.2f}, Quat::Euler(10, 20, 0));
   EXPECT_EQ(VrRuntime::HeadPosition(), Vector3(0.1f, 1.7f, 0.2f));
