@@ -36,7 +36,7 @@ class SensorRotation : public Behaviour {
 
   // --- scene values --------------------------------------------------------------------
   Ref<Toggle> magCorrectionToggle;
-  Ref<Camera> rigCamera;  // the rig's own camera where it sits on a child (the lens)
+  Ref<Camera> rigCamera;           // the rig's own camera where it sits on a child (the lens)
   bool RotationUse = true;         // clear: the frame's orientation update is skipped
   float dampCoeffVectors = 0.1f;   // per-frame smoothing of heading and gravity
   float dampCoeffMag = 1.f;        // gain of the magnetic correction, per second

@@ -6,6 +6,7 @@
 #include "platform/engine/engine.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/layer_mask.h"
+#include "platform/render/camera.h"
 #include "platform/render/color.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/text_mesh.h"

@@ -252,6 +252,17 @@ TEST_F(PhoneView, WithTheVrDisplayOnItLiftsTheRigKeepsOneCameraAndStoresNothing)
   EXPECT_EQ(runtime->sets, 0);
   EXPECT_EQ(Stored(SensorRotation::ROOM_BASE_ROTATION), "");
   EXPECT_LT(Quat::Angle(View(), before), 1e-4f);
+
+  // A rig whose camera is a lens on a child: that one stays on, the others go off.
+  GameObject* headset = GameObject::Create("Headset");
+  Camera* lens = GameObject::Create("Lens", headset->transform())->AddComponent<Camera>();
+  Camera* other = GameObject::Create("Other", headset->transform())->AddComponent<Camera>();
+  auto* turned = headset->AddComponent<SensorRotation>();
+  turned->rigCamera = lens;
+  Hold(kFacingSensor, 2 * kDt);
+  EXPECT_TRUE(lens->enabled());
+  EXPECT_FALSE(other->enabled());
+  EXPECT_FALSE(turned->enabled());
 }
 
 TEST_F(PhoneView, TheResetRoutineTurnsTheViewAroundOrWarns) {
