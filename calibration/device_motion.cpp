@@ -30,4 +30,13 @@ Quaternion ReferenceRotation(const Vector3& forward, const Vector3& gravity) {
   return Quat::Inverse(Quat::LookRotation(forward, -gravity));
 }
 
+Start StartFromReadings() {
+  Start s;
+  s.heading = Heading();
+  s.gravity = Gravity();
+  s.crossProd = Vec3::Normalized(Vec3::Cross(s.heading, s.gravity));
+  s.rotation = ReferenceRotation(s.crossProd, s.gravity);
+  return s;
+}
+
 }  // namespace DeviceMotion

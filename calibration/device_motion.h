@@ -16,4 +16,12 @@ void EnableSensors();
 // The phone's orientation given a horizontal reference direction and gravity: the inverse of
 // the look rotation with that forward and up -gravity.
 Quaternion ReferenceRotation(const Vector3& forward, const Vector3& gravity);
+
+// An estimate's start from this frame's readings alone: heading, gravity, the reference
+// direction cross(heading, gravity) fixed by magnetic north, and the orientation they give.
+struct Start {
+  Vector3 heading, gravity, crossProd;
+  Quaternion rotation;
+};
+Start StartFromReadings();
 }  // namespace DeviceMotion

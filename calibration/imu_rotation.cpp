@@ -62,10 +62,11 @@ void IMURotation::SaveBaseRotation() {
 }
 
 void IMURotation::InitRotation() {
-  magneticHeading = smoothedMagneticHeading = DeviceMotion::Heading();
-  gyroGravity = smoothedGravity = DeviceMotion::Gravity();
-  crossProd = Vec3::Normalized(Vec3::Cross(magneticHeading, gyroGravity));
-  rotation = DeviceMotion::ReferenceRotation(crossProd, gyroGravity);
+  const DeviceMotion::Start s = DeviceMotion::StartFromReadings();
+  magneticHeading = smoothedMagneticHeading = s.heading;
+  gyroGravity = smoothedGravity = s.gravity;
+  crossProd = s.crossProd;
+  rotation = s.rotation;
 }
 
 void IMURotation::Rotate() {

@@ -72,10 +72,11 @@ void SensorRotation::SaveBaseRotation() {
 }
 
 void SensorRotation::InitRotation() {
-  magneticHeading = smoothedMagneticHeading = DeviceMotion::Heading();
-  gyroGravity = smoothedGravity = DeviceMotion::Gravity();
-  crossProd = Vec3::Normalized(Vec3::Cross(magneticHeading, gyroGravity));
-  rotation = DeviceMotion::ReferenceRotation(crossProd, gyroGravity);
+  const DeviceMotion::Start s = DeviceMotion::StartFromReadings();
+  magneticHeading = smoothedMagneticHeading = s.heading;
+  gyroGravity = smoothedGravity = s.gravity;
+  crossProd = s.crossProd;
+  rotation = s.rotation;
   transform()->SetLocalRotation(baseRotation * rotation);
 }
 

@@ -17,6 +17,18 @@ class Starter : public Behaviour {
   }
 };
 
+// The consent scene's VR start (initialise the loader, wait, start the subsystems), run to its
+// end in a scene of its own.
+void RunVrStart() {
+  Engine engine;
+  engine.RegisterScene("s", [] {});
+  engine.LoadSceneNow("s");
+  auto* st = GameObject::Create("starter")->AddComponent<Starter>();
+  st->StartCoroutine(st->Go());
+  for (int i = 0; i < 5; ++i) engine.Frame(0.02);
+  EXPECT_TRUE(st->finished);
+}
+
 TEST(VrRuntime, LoaderInitialisesOverFramesAndTheDisplayStartsAfterIt) {
   VrSettings s;
   s.loaderInitFrames = 3;
@@ -52,13 +64,7 @@ TEST(VrRuntime, AFailingLoaderLeavesTheDisplayOff) {
   s.runningAtLaunch = false;
   s.loaderFails = true;
   VrRuntime::Configure(s);
-  Engine engine;
-  engine.RegisterScene("s", [] {});
-  engine.LoadSceneNow("s");
-  auto* st = GameObject::Create("starter")->AddComponent<Starter>();
-  st->StartCoroutine(st->Go());
-  for (int i = 0; i < 5; ++i) engine.Frame(0.02);
-  EXPECT_TRUE(st->finished);
+  RunVrStart();
   EXPECT_FALSE(VrRuntime::LoaderInitialized());
   EXPECT_FALSE(VrRuntime::DisplayEnabled());
   VrRuntime::Reset();
@@ -74,13 +80,7 @@ TEST(VrRuntime, APhoneWithoutTheVrDisplayNeverStartsIt) {
   EXPECT_FALSE(VrRuntime::DisplayEnabled());
   // The consent's stop and restart: the loader comes back, the display does not.
   VrRuntime::DeinitializeLoader();
-  Engine engine;
-  engine.RegisterScene("s", [] {});
-  engine.LoadSceneNow("s");
-  auto* st = GameObject::Create("starter")->AddComponent<Starter>();
-  st->StartCoroutine(st->Go());
-  for (int i = 0; i < 5; ++i) engine.Frame(0.02);
-  EXPECT_TRUE(st->finished);
+  RunVrStart();
   EXPECT_TRUE(VrRuntime::LoaderInitialized());
   EXPECT_FALSE(VrRuntime::DisplayEnabled());
   VrRuntime::Reset();
