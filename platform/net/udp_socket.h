@@ -1,0 +1,70 @@
+// IPv4 UDP sockets on standalone Asio: a sender that sends one datagram at a time from the
+// calling thread, and a listener whose receive loop runs on a thread of its own.
+//
+// Neither logs nor throws once made; a failed send returns false. Addresses are numeric
+// ("127.0.0.1", "0.0.0.0", "255.255.255.255"); names are not looked up.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+struct UdpEndpoint {
+  std::string address = "127.0.0.1";
+  uint16_t port = 0;
+  bool operator==(const UdpEndpoint&) const = default;
+};
+
+// "IP:PORT" with a numeric IPv4 address and a port 1..65535; nullopt otherwise.
+std::optional<UdpEndpoint> ParseUdpEndpoint(const std::string& text);
+
+class UdpSender {
+ public:
+  // Opens an unbound socket (the system picks the source port) with broadcasting allowed.
+  // Throws std::runtime_error when the address is not a numeric IPv4 address or the socket
+  // cannot be opened.
+  explicit UdpSender(const UdpEndpoint& destination);
+  ~UdpSender();
+  UdpSender(const UdpSender&) = delete;
+  UdpSender& operator=(const UdpSender&) = delete;
+
+  // Sends data[0, length) as one datagram; false when the system refused it. Allocates
+  // nothing.
+  bool Send(const uint8_t* data, size_t length);
+  // The system's text for the last failed send.
+  const std::string& lastError() const { return lastError_; }
+  void Close();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  std::string lastError_;
+};
+
+class UdpListener {
+ public:
+  // Called on the listener's thread with each datagram's bytes, exactly as received (longer
+  // datagrams than kMaxDatagram are cut there). The bytes are valid during the call only.
+  using Handler = std::function<void(const uint8_t* data, size_t length)>;
+  static constexpr size_t kMaxDatagram = 65536;
+
+  // Binds `address`:`port` (port 0: the system picks one) and starts receiving on a thread
+  // of its own. Throws std::runtime_error when the address is bad or the bind fails.
+  UdpListener(const UdpEndpoint& bindTo, Handler handler);
+  // Closes the socket and joins the thread; the pending receive ends without a call.
+  ~UdpListener();
+  UdpListener(const UdpListener&) = delete;
+  UdpListener& operator=(const UdpListener&) = delete;
+
+  // The bound port (the one the system picked for port 0).
+  uint16_t port() const { return port_; }
+  void Close();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  uint16_t port_ = 0;
+};
