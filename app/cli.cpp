@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/net/udp_socket.h"
+
 namespace {
 double ParseNumber(const std::string& opt, const std::string& v, double lo) {
   char* end = nullptr;
@@ -55,10 +57,16 @@ ScreenshotRequest ParseScreenshot(const std::string& v) {
 }
 
 void CheckMirrorTo(const std::string& v) {
-  auto colon = v.rfind(':');
-  if (colon == std::string::npos || colon == 0) throw CliError("bad value '" + v + "' for --mirror-to");
-  double port = ParseNumber("--mirror-to", v.substr(colon + 1), 1);
-  if (port > 65535) throw CliError("bad value '" + v + "' for --mirror-to");
+  if (!ParseUdpEndpoint(v)) throw CliError("bad value '" + v + "' for --mirror-to");
+}
+
+// PORT, or IP:PORT for the local address the viewer binds.
+void ParseMirrorPort(const std::string& v, Options& o) {
+  const bool portOnly = v.find(':') == std::string::npos;
+  std::optional<UdpEndpoint> e = ParseUdpEndpoint(portOnly ? "0.0.0.0:" + v : v);
+  if (!e) throw CliError("bad value '" + v + "' for --mirror-port");
+  o.mirrorBind = e->address;
+  o.mirrorPort = e->port;
 }
 }  // namespace
 
@@ -89,11 +97,8 @@ Options ParseCommandLine(const std::vector<std::string>& args) {
       if (o.role != "player" && o.role != "viewer") throw CliError("bad value '" + o.role + "' for --role");
     }
     else if (a == "--mirror-to") { o.mirrorTo = value(); CheckMirrorTo(o.mirrorTo); }
-    else if (a == "--mirror-port") {
-      double p = ParseNumber(a, value(), 1);
-      if (p > 65535 || p != static_cast<int>(p)) throw CliError("bad value '" + args[i] + "' for --mirror-port");
-      o.mirrorPort = static_cast<int>(p);
-    }
+    else if (a == "--mirror-port") ParseMirrorPort(value(), o);
+    else if (a == "--realtime") o.realtime = true;
     else if (a == "--prefs") o.prefsPath = value();
     else if (a == "--log") o.logPath = value();
     else if (a == "--record") o.recordPath = value();
@@ -128,7 +133,8 @@ std::string UsageText() {
   --debug-no-vr              run without the VR display
   --role player|viewer       player/viewer choice
   --mirror-to IP:PORT        mirroring destination (default 127.0.0.1:15000)
-  --mirror-port PORT         viewer's listening port (default 15000)
+  --mirror-port [IP:]PORT    viewer's listening port (default 15000, all local addresses)
+  --realtime                 headless, but paced to the wall clock like the window
   --prefs PATH               preferences file
   --log PATH                 game log (default: standard error)
   --record PATH              record the sensor stream and head pose

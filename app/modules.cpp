@@ -1,6 +1,7 @@
 // Which runner modules a run has, in the order they are called.
 #include "app/bot/bot_module.h"
 #include "app/physics_module.h"
+#include "app/realtime_module.h"
 #include "app/player/player_module.h"
 #include "app/runner_module.h"
 #include "app/system_module.h"
@@ -19,5 +20,6 @@ std::vector<std::unique_ptr<RunnerModule>> MakeModules(const Options& options) {
   auto bot = std::make_unique<BotModule>(*player);  // drives the player when it is the bot
   modules.push_back(std::move(player));
   modules.push_back(std::move(bot));
+  modules.push_back(std::make_unique<RealtimeModule>());  // last: waits out the frame
   return modules;
 }

@@ -1,5 +1,6 @@
 #include "mirroring/mirror_wire.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -15,18 +16,22 @@ uint32_t GetU32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
-void PutFloat(uint8_t*& p, float f) {
-  uint32_t v;
-  std::memcpy(&v, &f, 4);
-  PutU32(p, v);
-  p += 4;
+
+// The record's ten floats in wire order, copied as a block on a little-endian machine.
+constexpr size_t kFloats = 10;
+void PutFloats(uint8_t* out, const float (&f)[kFloats]) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, f, sizeof f);
+  } else {
+    for (size_t i = 0; i < kFloats; ++i) PutU32(out + 4 * i, std::bit_cast<uint32_t>(f[i]));
+  }
 }
-float GetFloat(const uint8_t*& p) {
-  const uint32_t v = GetU32(p);
-  float f;
-  std::memcpy(&f, &v, 4);
-  p += 4;
-  return f;
+void GetFloats(const uint8_t* in, float (&f)[kFloats]) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(f, in, sizeof f);
+  } else {
+    for (size_t i = 0; i < kFloats; ++i) f[i] = std::bit_cast<float>(GetU32(in + 4 * i));
+  }
 }
 // Close enough to unit length to be a rotation once normalised.
 constexpr float kUnitTolerance = 0.1f;
@@ -36,10 +41,10 @@ void WritePacketNumber(uint8_t* out, int32_t number) { PutU32(out, static_cast<u
 
 void WriteRecord(uint8_t* out, size_t i, const Record& r) {
   uint8_t* p = out + RecordOffset(i);
-  for (float f : {r.pos.x, r.pos.y, r.pos.z, r.rot.x, r.rot.y, r.rot.z, r.rot.w, r.scale.x,
-                  r.scale.y, r.scale.z})
-    PutFloat(p, f);
-  *p = r.active ? 1 : 0;
+  const float f[kFloats] = {r.pos.x, r.pos.y, r.pos.z,   r.rot.x,   r.rot.y,
+                            r.rot.z, r.rot.w, r.scale.x, r.scale.y, r.scale.z};
+  PutFloats(p, f);
+  p[4 * kFloats] = r.active ? 1 : 0;
 }
 
 std::optional<int32_t> ReadPacketNumber(const uint8_t* data, size_t length) {
@@ -53,18 +58,13 @@ size_t WholeRecords(size_t length) {
 
 Record ReadRecord(const uint8_t* data, size_t i) {
   const uint8_t* p = data + RecordOffset(i);
+  float f[kFloats];
+  GetFloats(p, f);
   Record r;
-  r.pos.x = GetFloat(p);
-  r.pos.y = GetFloat(p);
-  r.pos.z = GetFloat(p);
-  r.rot.x = GetFloat(p);
-  r.rot.y = GetFloat(p);
-  r.rot.z = GetFloat(p);
-  r.rot.w = GetFloat(p);
-  r.scale.x = GetFloat(p);
-  r.scale.y = GetFloat(p);
-  r.scale.z = GetFloat(p);
-  r.active = *p != 0;
+  r.pos = {f[0], f[1], f[2]};
+  r.rot = Quaternion(f[6], f[3], f[4], f[5]);  // (w, x, y, z)
+  r.scale = {f[7], f[8], f[9]};
+  r.active = p[4 * kFloats] != 0;
   return r;
 }
 

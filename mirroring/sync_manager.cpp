@@ -133,7 +133,7 @@ void SyncManager::PlayerFrame() {
 void SyncManager::ViewerFrame() {
   if (!listener_ || !TakeNewest()) return;  // the shown line stays as it was
   const Clock::time_point t0 = Clock::now();
-  Unpack();
+  Unpack(buffer.data(), receivedLength_);
   const Clock::time_point t1 = Clock::now();
   smoothedUnpackTime = Smooth(smoothedUnpackTime, static_cast<float>(Milliseconds(t1 - t0)));
   if (unpackedOnce_)
@@ -168,16 +168,16 @@ bool SyncManager::Pack() {
   return true;
 }
 
-void SyncManager::Unpack() {
-  gotNewData.store(false, std::memory_order_relaxed);
-  const std::optional<int32_t> p = MirrorWire::ReadPacketNumber(buffer.data(), receivedLength_);
+void SyncManager::Unpack(const uint8_t* data, size_t length) {
+  const std::optional<int32_t> p = MirrorWire::ReadPacketNumber(data, length);
   if (!p || !MirrorWire::Accepts(frame, *p)) return;
   frame = *p;
-  const size_t whole = std::min(MirrorWire::WholeRecords(receivedLength_), syncedGos.size());
+  const size_t whole = std::min(MirrorWire::WholeRecords(length), syncedGos.size());
   for (size_t i = 0; i < whole; ++i) {
-    const MirrorWire::Record r = MirrorWire::ReadRecord(buffer.data(), i);
+    const MirrorWire::Record r = MirrorWire::ReadRecord(data, i);
     if (!MirrorWire::Usable(r)) continue;
-    targets[i] = {r.pos, Quat::Normalize(r.rot), r.scale};
+    const float length = std::sqrt(glm::dot(r.rot, r.rot));
+    targets[i] = {r.pos, r.rot * (1.f / length), r.scale};
     hasTarget_[i] = 1;
     GameObject* go = syncedGos[i];
     if (go && go->activeSelf() != r.active) go->SetActive(r.active);

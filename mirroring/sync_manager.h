@@ -82,9 +82,9 @@ class SyncManager : public Behaviour {
   bool HasTarget(size_t i) const { return i < hasTarget_.size() && hasTarget_[i]; }
 
   // Pack writes the datagram into `buffer`; false (and nothing written) with more objects
-  // than fit. Unpack applies the newest received datagram in `buffer`.
+  // than fit. Unpack applies a received datagram (the frame tick passes the newest one).
   bool Pack();
-  void Unpack();
+  void Unpack(const uint8_t* data, size_t length);
 
  private:
   using Clock = std::chrono::steady_clock;

@@ -22,8 +22,9 @@
 #include "scenes/keeper_figures.h"
 #include "scenes/pitch.h"
 #include "scenes/player_rig.h"
-#include "scenes/tracking_views.h"
+#include "scenes/scene_mirroring.h"
 #include "scenes/shot_board.h"
+#include "scenes/tracking_views.h"
 #include "sensorlink/game_mode_params.h"
 
 namespace {
@@ -139,6 +140,11 @@ void BuildArcadeScene() {
   Celebration::Place({0, kGrassY, kGoalLineZ}, rig.camera);
   PlaceGaze(rig);
   TrackingViews::Place(rig);
+  // The round moves the player, the ball and the wall, and turns the head-only delivery on or
+  // off.
+  SceneMirroring::Place({"GoalKeeper", "WallGuys", "WallSlot0", "WallSlot1", "WallSlot2",
+                         "WallPlayer0", "WallPlayer1", "WallPlayer2", "HeadOnlyDelivery",
+                         "HeadOnlyDelivery/DropMachine"});
 }
 
 void RegisterArcadeScene(Engine& engine) { engine.RegisterScene("arcadeScene", BuildArcadeScene); }

@@ -15,6 +15,7 @@
 #include "scenes/gaze_buttons.h"
 #include "scenes/pitch.h"
 #include "scenes/player_rig.h"
+#include "scenes/scene_mirroring.h"
 #include "scenes/tracking_views.h"
 #include "scenes/tv_camera.h"
 
@@ -142,6 +143,10 @@ void BuildFreeScene() {
   TvCamera::Place(kTvCameraSpot, kTvCameraTarget, rig.camera->gameObject());
   Celebration::Place({0, kGrassY, kGoalLineZ}, rig.camera);
   TrackingViews::Place(rig);
+  // The drop machine moves with each throw; the gaze and the hand buttons show and hide the
+  // buttons and the buttons' cool-down spheres.
+  SceneMirroring::Place({"DropMachine", "RightDropMachine", "leftDrop", "rightDrop", "KickButton",
+                         "KickButton/RedSphere", "HeadButton", "HeadButton/RedSphere"});
 }
 
 void RegisterFreeScene(Engine& engine) { engine.RegisterScene("freeScene", BuildFreeScene); }

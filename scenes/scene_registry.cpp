@@ -4,6 +4,7 @@
 #include "scenes/arcade_scene.h"
 #include "scenes/demo_scene.h"
 #include "scenes/free_scene.h"
+#include "scenes/scene_mirroring.h"
 #include "scenes/launch_scenes.h"
 #include "scenes/waiting_scenes.h"
 
@@ -14,6 +15,7 @@ void RegisterScenes(Engine& engine, const Options& options) {
   RegisterRoleScene(engine, options);
   RegisterStartupScene(engine, options);
   RegisterChangeModeScene(engine, options);
+  SceneMirroring::Configure(options);
   RegisterFreeScene(engine);
   RegisterArcadeScene(engine);
   RegisterWaitingScenes(engine);

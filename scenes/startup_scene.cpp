@@ -8,6 +8,7 @@
 #include "scenes/launch_scenes.h"
 #include "scenes/ui_parts.h"
 #include "sensorlink/current_user_tracker.h"
+#include "sensorlink/game_mode.h"
 #include "sensorlink/game_mode_params.h"
 #include "sensorlink/load_next_scene_timed.h"
 #include "sensorlink/nuitrack_manager.h"
@@ -80,6 +81,7 @@ void PrepareStartScene(const Options& options) {
   StartupSettings s{ParseWifi(options.wifi), options.tv, options.debugNoVr};
   NuitrackInitState predicted = options.libraryLoad == "ok" ? INIT_OK : INIT_NUITRACK_SERVICE_ERROR;
   LoadNextSceneTimed::ApplyInitState(predicted, s.tv, s.debugNoVr);
+  if (options.role == "viewer") GameMode::SetMode(Mode::Viewer);
   PlaceKeptObjects(s);
   DontDestroyOnLoad(CurrentUserTracker::Instance()->gameObject());  // it marks itself only at start
 }

@@ -32,14 +32,7 @@ void DeveloperCamera::Place(float dt) {
     }
     case View::ThirdPerson: {
       if (!game) break;
-      Transform* g = game->transform();
-      Vector3 flat = g->forward();
-      flat.y = 0.f;
-      flat = Vec3::Normalized(flat);
-      if (flat == Vec3::zero) flat = Vec3::forward;
-      Vector3 eye = g->position() - flat * behind + Vec3::up * above;
-      t->SetPosition(eye);
-      t->LookAt(g->position() + flat * 2.f);
+      PlaceBehind(*t, *game->transform(), behind, above);
       own_->backgroundColor = game->backgroundColor;
       break;
     }

@@ -48,3 +48,12 @@ Vector3 Camera::WorldToScreenPoint(const Vector3& p, int width, int height) cons
   return {(ndc.x * 0.5f + 0.5f) * static_cast<float>(width),
           (0.5f - ndc.y * 0.5f) * static_cast<float>(height), depth};
 }
+
+void PlaceBehind(Transform& view, const Transform& eye, float behind, float above) {
+  Vector3 flat = eye.forward();
+  flat.y = 0.f;
+  flat = Vec3::Normalized(flat);
+  if (flat == Vec3::zero) flat = Vec3::forward;
+  view.SetPosition(eye.position() - flat * behind + Vec3::up * above);
+  view.LookAt(eye.position() + flat * 2.f);
+}

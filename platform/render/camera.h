@@ -37,3 +37,7 @@ class Camera : public Component {
   // in metres along the view; z <= 0 means behind the camera.
   Vector3 WorldToScreenPoint(const Vector3& p, int width, int height) const;
 };
+
+// Places `view` behind and above `eye`, level with the ground, looking where `eye` looks (the
+// third-person view of a game camera).
+void PlaceBehind(Transform& view, const Transform& eye, float behind, float above);

@@ -20,6 +20,21 @@ TEST(CommandLine, ParsesTheOptions) {
   EXPECT_EQ(o.logPath, "l.txt");
 }
 
+TEST(CommandLine, MirroringAddressesAndPace) {
+  Options d = ParseCommandLine({});
+  EXPECT_EQ(d.mirrorTo, "127.0.0.1:15000");
+  EXPECT_EQ(d.mirrorBind, "0.0.0.0");
+  EXPECT_EQ(d.mirrorPort, 15000);
+  EXPECT_FALSE(d.realtime);
+  Options o = ParseCommandLine({"--mirror-to", "255.255.255.255:15000", "--mirror-port",
+                                "127.0.0.1:15871", "--realtime"});
+  EXPECT_EQ(o.mirrorTo, "255.255.255.255:15000");
+  EXPECT_EQ(o.mirrorBind, "127.0.0.1");
+  EXPECT_EQ(o.mirrorPort, 15871);
+  EXPECT_TRUE(o.realtime);
+  EXPECT_EQ(ParseCommandLine({"--mirror-port", "16000"}).mirrorBind, "0.0.0.0");
+}
+
 TEST(CommandLine, BadWordsAreNamed) {
   const struct {
     std::vector<std::string> args;
@@ -38,6 +53,10 @@ TEST(CommandLine, BadWordsAreNamed) {
       {{"--role", "judge"}, "judge"},
       {{"--mirror-to", "127.0.0.1"}, "127.0.0.1"},
       {{"--mirror-port", "70000"}, "70000"},
+      {{"--mirror-to", "localhost:15000"}, "localhost:15000"},
+      {{"--mirror-to", "10.0.0.300:15000"}, "10.0.0.300:15000"},
+      {{"--mirror-port", "127.0.0.1:0"}, "127.0.0.1:0"},
+      {{"--mirror-port", "any:15000"}, "any:15000"},
       {{"--screenshot", "a.png@soon"}, "a.png@soon"},
   };
   for (const auto& c : cases) {

@@ -1,0 +1,137 @@
+// Mirroring: pack and unpack of 99 objects (the most one datagram holds), and heap allocations
+// per steady-state frame of a player and of a viewer on loopback (counted by a global operator
+// new on every thread, the receive thread included).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <thread>
+
+#include "mirroring/sync_manager.h"
+#include "platform/engine/debug_log.h"
+#include "platform/engine/engine.h"
+#include "platform/net/udp_socket.h"
+#include "sensorlink/game_mode.h"
+
+namespace {
+std::atomic<long long> g_allocations{0};
+}
+
+void* operator new(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return ::operator new (n, std::align_val_t{alignof(std::max_align_t)});
+}
+void operator delete(void* p) noexcept {
+  ::operator delete (p, std::align_val_t{alignof(std::max_align_t)});
+}
+void operator delete(void* p, std::size_t) noexcept {
+  ::operator delete (p, std::align_val_t{alignof(std::max_align_t)});
+}
+
+namespace {
+constexpr int kObjects = 99;
+
+// A SyncManager of `role` with 99 objects; the player sends to `port` on loopback.
+SyncManager* Make(Engine& engine, Mode role, uint16_t port) {
+  GameMode::SetMode(role);
+  engine.BeginConstruction();
+  auto* sync = GameObject::Create("SyncManager")->AddComponent<SyncManager>();
+  sync->destination = {"127.0.0.1", port};
+  sync->listenOn = {"127.0.0.1", 0};
+  for (int i = 0; i < kObjects; ++i) {
+    GameObject* go = GameObject::Create("Synced");
+    go->transform()->SetPosition({float(i), 1.f, 2.f});
+    go->transform()->SetRotation(Quat::Euler(0, float(i), 0));
+    sync->syncedExistingObjects.emplace_back(go);
+  }
+  engine.EndConstruction();
+  return sync;
+}
+
+void CountAllocations(benchmark::State& state, long long before, long long frames) {
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+}
+
+void BM_Pack99(benchmark::State& state) {
+  GameLog::Get().SetMuted(true);
+  Engine engine;
+  SyncManager* sync = Make(engine, Mode::Player, 9);
+  for (auto _ : state) {
+    sync->Pack();
+    benchmark::DoNotOptimize(sync->buffer.data());
+  }
+  GameMode::Reset();
+}
+BENCHMARK(BM_Pack99);
+
+void BM_Unpack99(benchmark::State& state) {
+  GameLog::Get().SetMuted(true);
+  Engine engine;
+  SyncManager* player = Make(engine, Mode::Player, 9);
+  player->Pack();
+  const std::vector<uint8_t> datagram(player->buffer.begin(),
+                                      player->buffer.begin() + player->dataLength);
+  SyncManager* viewer = Make(engine, Mode::Viewer, 9);
+  int32_t number = 0;
+  std::vector<uint8_t> d = datagram;
+  for (auto _ : state) {
+    MirrorWire::WritePacketNumber(d.data(), ++number);
+    viewer->Unpack(d.data(), d.size());
+  }
+  GameMode::Reset();
+}
+BENCHMARK(BM_Unpack99);
+
+// A player's frame: pack and send to a loopback port nobody reads.
+void BM_PlayerFrame99(benchmark::State& state) {
+  GameLog::Get().SetMuted(true);
+  Engine engine;
+  uint16_t port = 0;
+  {
+    UdpListener probe({"127.0.0.1", 0}, [](const uint8_t*, size_t) {});
+    port = probe.port();
+  }
+  Make(engine, Mode::Player, port);
+  for (int i = 0; i < 3; ++i) engine.Frame(1.0 / 60);
+  const long long before = g_allocations.load();
+  long long frames = 0;
+  for (auto _ : state) {
+    engine.Frame(1.0 / 60);
+    ++frames;
+  }
+  CountAllocations(state, before, frames);
+  GameMode::Reset();
+}
+BENCHMARK(BM_PlayerFrame99);
+
+// A viewer's frame with a new datagram: receive on the socket thread, hand over, unpack and
+// smooth.
+void BM_ViewerFrame99(benchmark::State& state) {
+  GameLog::Get().SetMuted(true);
+  Engine engine;
+  SyncManager* player = Make(engine, Mode::Player, 9);
+  SyncManager* viewer = Make(engine, Mode::Viewer, 9);
+  UdpSender out({"127.0.0.1", viewer->listeningPort()});
+  auto deliver = [&] {
+    player->Pack();
+    out.Send(player->buffer.data(), player->dataLength);
+    while (!viewer->gotNewData.load()) std::this_thread::yield();
+    engine.Frame(1.0 / 60);
+  };
+  for (int i = 0; i < 3; ++i) deliver();
+  const long long before = g_allocations.load();
+  long long frames = 0;
+  for (auto _ : state) {
+    deliver();
+    ++frames;
+  }
+  CountAllocations(state, before, frames);
+  GameMode::Reset();
+}
+BENCHMARK(BM_ViewerFrame99);
+}  // namespace
+
+BENCHMARK_MAIN();

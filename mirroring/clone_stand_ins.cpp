@@ -1,0 +1,20 @@
+#include "mirroring/clone_stand_ins.h"
+
+#include "platform/engine/engine.h"
+
+void CloneStandIns::LateUpdate() {
+  size_t next = 0;
+  for (GameObject* go : Engine::Current().objects()) {
+    if (next == standIns.size()) break;
+    if (!go || !go->activeInHierarchy() || go->destructionPending() || go->tag != tag) continue;
+    GameObject* standIn = standIns[next++];
+    if (!standIn) continue;
+    const Transform* from = go->transform();
+    standIn->transform()->SetPositionAndRotation(from->position(), from->rotation());
+    standIn->transform()->SetLocalScale(from->localScale());
+    if (!standIn->activeSelf()) standIn->SetActive(true);
+  }
+  for (; next < standIns.size(); ++next)
+    if (GameObject* standIn = standIns[next]; standIn && standIn->activeSelf())
+      standIn->SetActive(false);
+}

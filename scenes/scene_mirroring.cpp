@@ -1,0 +1,182 @@
+#include "scenes/scene_mirroring.h"
+
+#include <string_view>
+
+#include "app/cli.h"
+#include "ball/attack_point_changer.h"
+#include "ball/ball_drop_script.h"
+#include "ball/goal_keeper.h"
+#include "ball/new_ball_kick_control.h"
+#include "ball/spawn_button.h"
+#include "ball/touch_spawn_ball.h"
+#include "bodies/head_for_vico_vr_less_mode.h"
+#include "bodies/joy_stick.h"
+#include "bodies/rigged_avatar.h"
+#include "calibration/calibration_info.h"
+#include "calibration/camera_joint_rotation.h"
+#include "calibration/gear_vr_calibration.h"
+#include "calibration/head_rotation_setter.h"
+#include "calibration/head_skeleton_mover.h"
+#include "calibration/sensor_point_replacer.h"
+#include "calibration/t_pose_calibration.h"
+#include "flow/button_pusher_control.h"
+#include "mirroring/clone_stand_ins.h"
+#include "mirroring/spectator_camera.h"
+#include "mirroring/sync_manager.h"
+#include "platform/engine/engine.h"
+#include "platform/render/camera.h"
+#include "platform/render/color.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/ui/text.h"
+#include "platform/vr/head_pose_driver.h"
+#include "scenes/pitch.h"
+#include "scenes/ui_parts.h"
+#include "sensorlink/back_texture_creator.h"
+#include "sensorlink/nuitrack_issues_processor.h"
+#include "sensorlink/rgb_calibration_visualizer.h"
+#include "sensorlink/sensor_disconnect_checker.h"
+#include "sensorlink/skeleton_creator.h"
+#include "sensorlink/skeleton_creator_controller.h"
+
+namespace {
+// Wire order. The avatar's bones go parent before child, so that each bone's world pose is set
+// after the pose of the bones it hangs from.
+constexpr const char* kShared[] = {
+    "MirroredBall0", "MirroredBall1", "MirroredBall2",
+    // the avatar
+    "Player", "BodyRotationElement", "basePivot", "torso", "neck", "headPivot", "collarLeft",
+    "shoulderLeft", "elbowLeft", "LeftHandCollider", "collarRight", "shoulderRight", "elbowRight",
+    "RightHandCollider", "hipLeft", "kneeLeft", "LeftKneePivot", "LeftFootPivot", "hipRight",
+    "kneeRight", "RightKneePivot", "RightFootPivot",
+    // the head rig and the head of head-only play
+    "Head", "YAxisCorrection", "VRCamera", "HeadNoSensor",
+    // the pitch's figures
+    "GoalKeeperModel", "TeamMate"};
+
+// The first object of that name, active or not; "a/b" names child b of the first a.
+GameObject* Named(std::string_view name) {
+  const size_t slash = name.find('/');
+  const std::string_view first = name.substr(0, slash);
+  for (GameObject* go : Engine::Current().objects()) {
+    if (!go || go->destructionPending() || go->name != first) continue;
+    if (slash == std::string_view::npos) return go;
+    Transform* child = go->transform()->Find(name.substr(slash + 1));
+    return child ? child->gameObject() : nullptr;
+  }
+  return nullptr;
+}
+
+template <class T>
+void DestroyAllOnViewer(SyncManager& sync) {
+  for (T* c : FindObjectsOfType<T>(true)) sync.objDestroyOnViewer.emplace_back(c);
+}
+
+// What only the player's device runs: the sensor's, the headset's and the gaze's readers, the
+// calibration, and everything that makes or pushes balls.
+void RemovePlayersPartsOnViewer(SyncManager& sync) {
+  DestroyAllOnViewer<RiggedAvatar>(sync);
+  DestroyAllOnViewer<HeadSkeletonMover>(sync);
+  DestroyAllOnViewer<HeadRotationSetter>(sync);
+  DestroyAllOnViewer<CameraJointRotation>(sync);
+  DestroyAllOnViewer<HeadPoseDriver>(sync);
+  DestroyAllOnViewer<HeadForVicoVRLessMode>(sync);
+  DestroyAllOnViewer<ButtonPusherControl>(sync);
+  DestroyAllOnViewer<JoyStick>(sync);
+  DestroyAllOnViewer<GearVrCalibration>(sync);
+  DestroyAllOnViewer<TPoseCalibration>(sync);
+  DestroyAllOnViewer<CalibrationInfo>(sync);
+  DestroyAllOnViewer<TouchSpawnBall>(sync);
+  DestroyAllOnViewer<BallDropScript>(sync);
+  DestroyAllOnViewer<NewBallKickControl>(sync);
+  DestroyAllOnViewer<SpawnButton>(sync);
+  DestroyAllOnViewer<GoalKeeper>(sync);
+  DestroyAllOnViewer<AttackPointChanger>(sync);
+  DestroyAllOnViewer<CloneStandIns>(sync);
+  // The views of the viewer's own sensor.
+  DestroyAllOnViewer<BackTextureCreator>(sync);
+  DestroyAllOnViewer<RGBCalibrationVisualizer>(sync);
+  DestroyAllOnViewer<SkeletonCreator>(sync);
+  DestroyAllOnViewer<SkeletonCreatorController>(sync);
+  DestroyAllOnViewer<NuitrackIssuesProcessor>(sync);
+  DestroyAllOnViewer<SensorDisconnectChecker>(sync);
+  DestroyAllOnViewer<SensorPointReplacer>(sync);
+  // A ball placed in the scene plays only on the player; its stand-in shows it.
+  for (GameObject* go : Engine::Current().objects())
+    if (go && go->CompareTag("Ball") && !go->transform()->parent())
+      sync.goDestroyOnViewer.emplace_back(go);
+  // The gaze's dwell bar.
+  if (GameObject* canvas = Named("GazeCanvas")) sync.goDestroyOnViewer.emplace_back(canvas);
+  // The headset's camera: the spectator camera shows the viewer's picture instead.
+  for (Camera* c : FindObjectsOfType<Camera>(true))
+    if (c->gameObject()->CompareTag("MainCamera") && !c->GetComponent<SpectatorCamera>())
+      sync.objDestroyOnViewer.emplace_back(c);
+}
+
+// The balls' stand-ins: invisible on the player (their models go), shown on the viewer.
+void PlaceBallStandIns(SyncManager& sync) {
+  GameObject* follower = GameObject::Create("BallStandIns");
+  auto* standIns = follower->AddComponent<CloneStandIns>();
+  standIns->tag = "Ball";
+  for (int i = 0; i < SceneMirroring::kBallStandIns; ++i) {
+    GameObject* go = GameObject::Create("MirroredBall" + std::to_string(i));
+    go->SetActive(false);
+    GameObject* model = GameObject::Create("MirroredBallModel", go->transform());
+    model->transform()->SetLocalScale(Vector3{2 * Pitch::kBallRadius});
+    model->AddComponent<MeshRenderer>(PrimitiveType::Sphere)
+        ->sharedMaterial()
+        ->SetColor({0.95f, 0.95f, 0.95f, 1});
+    standIns->standIns.emplace_back(go);
+    sync.goDestroyOnPlayer.emplace_back(model);
+  }
+}
+
+void PlaceSpectatorCamera(SyncManager& sync) {
+  GameObject* go = GameObject::Create(SceneMirroring::kSpectatorCamera);
+  go->tag = "MainCamera";
+  go->AddComponent<Camera>();
+  go->AddComponent<SpectatorCamera>()->target = Named("VRCamera")->transform();
+  go->SetActive(false);
+  sync.goEnableOnViewer.emplace_back(go);
+  sync.goDestroyOnPlayer.emplace_back(go);
+}
+
+Text* PlaceDebugText() {
+  GameObject* canvas = UiParts::Canvas("NetDebugCanvas");
+  Text* t = UiParts::Label(SceneMirroring::kDebugText, canvas->transform(), "", {0.f, 0.f},
+                           {250, 20}, {480, 28}, 16);
+  t->alignment = TextAnchor::LowerLeft;
+  t->color = Colors::white;
+  return t;
+}
+}  // namespace
+
+namespace SceneMirroring {
+namespace {
+MirrorSettings g_settings;
+}
+
+void Configure(const Options& options) {
+  g_settings = {};
+  if (auto to = ParseUdpEndpoint(options.mirrorTo)) g_settings.sendTo = *to;
+  g_settings.listenOn = {options.mirrorBind, static_cast<uint16_t>(options.mirrorPort)};
+}
+
+const MirrorSettings& Settings() { return g_settings; }
+
+SyncManager* Place(std::initializer_list<const char*> sceneObjects) {
+  auto* sync = GameObject::Create("SyncManager")->AddComponent<SyncManager>();
+  sync->destination = g_settings.sendTo;
+  sync->listenOn = g_settings.listenOn;
+  sync->debugText = PlaceDebugText();
+  PlaceBallStandIns(*sync);
+  PlaceSpectatorCamera(*sync);
+  RemovePlayersPartsOnViewer(*sync);
+  // A name the scene lacks is left out on both devices alike, so the indices still agree.
+  for (const char* name : kShared)
+    if (GameObject* go = Named(name)) sync->syncedExistingObjects.emplace_back(go);
+  for (const char* name : sceneObjects)
+    if (GameObject* go = Named(name)) sync->syncedExistingObjects.emplace_back(go);
+  return sync;
+}
+}  // namespace SceneMirroring

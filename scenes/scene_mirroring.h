@@ -1,0 +1,36 @@
+// The viewer mirroring of the play scenes: one SyncManager per scene, placed last in the
+// build so that every object it lists or removes already exists. Both devices build the same
+// scene and so list the same objects in the same order.
+//
+// On the player the balls are mirrored through stand-ins that follow them; on the viewer the
+// parts that read the sensor, the headset or the gaze, and everything that makes balls, are
+// removed at creation, and a spectator camera behind the mirrored headset shows the game.
+#pragma once
+
+#include <initializer_list>
+
+#include "platform/net/udp_socket.h"
+
+struct Options;
+class SyncManager;
+
+struct MirrorSettings {
+  UdpEndpoint sendTo{"127.0.0.1", 15000};  // the player's destination
+  UdpEndpoint listenOn{"0.0.0.0", 15000};  // what the viewer binds
+};
+
+namespace SceneMirroring {
+// Takes the addresses of --mirror-to and --mirror-port for the play scenes built from now on
+// (without a call they use MirrorSettings' defaults).
+void Configure(const Options& options);
+const MirrorSettings& Settings();
+
+inline constexpr int kBallStandIns = 3;
+inline constexpr const char* kSpectatorCamera = "SpectatorCamera";
+inline constexpr const char* kDebugText = "NetDebugText";
+
+// Places the SyncManager with the objects every play scene shares (the player's avatar, head
+// rig and hands, the balls' stand-ins, the keeper and team-mate when there) followed by
+// `sceneObjects`, the scene's own, by name. Names the scene does not have are left out.
+SyncManager* Place(std::initializer_list<const char*> sceneObjects = {});
+}  // namespace SceneMirroring

@@ -1,0 +1,158 @@
+// Whole game: a viewer process mirrors a player process over loopback, both the real executable
+// headless at the wall-clock pace, the player driven by the bot on real physics.
+#include <gtest/gtest.h>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <thread>
+
+#include "platform/net/udp_socket.h"
+#include "tests/support/run_binary.h"
+
+namespace {
+using nlohmann::json;
+
+// A loopback port that was free a moment ago.
+uint16_t FreePort() {
+  UdpListener probe({"127.0.0.1", 0}, [](const uint8_t*, size_t) {});
+  return probe.port();
+}
+
+const json* Named(const json& dump, const std::string& name) {
+  for (const json& o : dump["objects"])
+    if (o["name"] == name) return &o;
+  return nullptr;
+}
+
+bool HasComponent(const json& dump, const std::string& className) {
+  for (const json& o : dump["objects"])
+    for (const json& c : o["components"])
+      if (c == className) return true;
+  return false;
+}
+
+float Distance(const json& a, const json& b) {
+  float d2 = 0;
+  for (int i = 0; i < 3; ++i) {
+    const float d = a[i].get<float>() - b[i].get<float>();
+    d2 += d * d;
+  }
+  return std::sqrt(d2);
+}
+
+// Pixels of the avatar's shirt colour.
+std::vector<bool> ShirtMask(const std::string& path, int& count) {
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 3);
+  std::vector<bool> mask;
+  count = 0;
+  if (!px) return mask;
+  mask.resize(static_cast<size_t>(w) * h);
+  for (size_t i = 0; i < mask.size(); ++i) {
+    const unsigned char* p = px + 3 * i;
+    mask[i] = p[0] > 60 && p[1] < 40 && p[2] < 40 && p[0] > 2 * p[1];
+    count += mask[i];
+  }
+  stbi_image_free(px);
+  return mask;
+}
+}  // namespace
+
+TEST(MirrorRun, AViewerProcessShowsThePlayersGame) {
+  const std::string d = ScratchDir("mirror_run");
+  const std::string port = std::to_string(FreePort());
+  RunResult viewer;
+  std::thread viewing([&] {
+    viewer = RunVrfootball(
+        "--headless --realtime --role viewer --start-scene freeScene "
+        "--mirror-port 127.0.0.1:" +
+        port + " --seconds 14 --dump-scene " + d + "/v.json --screenshot " + d +
+        "/v.png@13.5 --log " + d + "/v.txt --prefs " + d + "/vp.json");
+  });
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  RunResult player = RunVrfootball(
+      "--headless --realtime --start-scene freeScene --player bot --mirror-to 127.0.0.1:" + port +
+      " --seconds 12 --seed 7 --dump-scene " + d + "/p.json --screenshot " + d +
+      "/p.png --camera third-person --log " + d + "/p.txt --prefs " + d + "/pp.json");
+  viewing.join();
+  ASSERT_EQ(player.status, 0) << player.output;
+  ASSERT_EQ(viewer.status, 0) << viewer.output;
+
+  const json p = json::parse(ReadFile(d + "/p.json"));
+  const json v = json::parse(ReadFile(d + "/v.json"));
+  int checked = 0;
+  for (const char* name :
+       {"MirroredBall0", "MirroredBall1", "torso", "neck", "LeftHandCollider", "RightHandCollider",
+        "LeftFootPivot", "RightFootPivot", "VRCamera", "DropMachine", "KickButton/RedSphere"}) {
+    std::string leaf = name;
+    leaf = leaf.substr(leaf.rfind('/') + 1);
+    const json* a = Named(p, leaf);
+    const json* b = Named(v, leaf);
+    ASSERT_TRUE(a && b) << name;
+    EXPECT_LT(Distance((*a)["position"], (*b)["position"]), 0.05f) << name;
+    EXPECT_EQ((*a)["active"], (*b)["active"]) << name;
+    ++checked;
+  }
+  EXPECT_EQ(checked, 11);
+  // The player had a ball in play, and the viewer's stand-in shows it.
+  ASSERT_TRUE(Named(p, "Ball(Clone)"));
+  EXPECT_TRUE((*Named(v, "MirroredBall0"))["active"].get<bool>());
+  EXPECT_LT(
+      Distance((*Named(p, "Ball(Clone)"))["position"], (*Named(v, "MirroredBall0"))["position"]),
+      0.05f);
+  // The viewer's sensor readers and the player's stand-in models are gone.
+  for (const char* part : {"TPoseCalibration", "HeadSkeletonMover", "RiggedAvatar"}) {
+    EXPECT_TRUE(HasComponent(p, part)) << part;
+    EXPECT_FALSE(HasComponent(v, part)) << part;
+  }
+  EXPECT_FALSE(Named(p, "MirroredBallModel"));
+  EXPECT_TRUE(
+      std::regex_search((*Named(v, "NetDebugText"))["text"].get<std::string>(),
+                        std::regex(R"(^FPS: \d+; Unpack time: \d+; Time between frames: \d+$)")));
+
+  // The avatar stands on the same pixels in both pictures.
+  int inPlayer = 0, inViewer = 0;
+  std::vector<bool> a = ShirtMask(d + "/p.png", inPlayer);
+  std::vector<bool> b = ShirtMask(d + "/v.png", inViewer);
+  ASSERT_EQ(a.size(), b.size());
+  ASSERT_GT(inPlayer, 2000);
+  int both = 0, either = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    both += a[i] && b[i];
+    either += a[i] || b[i];
+  }
+  EXPECT_GT(static_cast<double>(both) / either, 0.9) << inPlayer << " " << inViewer;
+}
+
+// A viewer reaches the play scene through the launch and the menu like a player, and its scene
+// is the viewer's: the spectator's view, no sensor readers, a listening socket on loopback.
+TEST(MirrorRun, AViewerReachesFreePlayThroughTheMenu) {
+  const std::string d = ScratchDir("mirror_menu");
+  RunResult r = RunVrfootball(
+      "--headless --role viewer --player bot:free --seconds 16 --seed 3 "
+      "--mirror-port 127.0.0.1:" +
+      std::to_string(FreePort()) + " --dump-scene " + d + "/v.json --log " + d + "/v.txt --prefs " +
+      d + "/vp.json");
+  ASSERT_EQ(r.status, 0) << r.output;
+  const std::string log = ReadFile(d + "/v.txt");
+  EXPECT_NE(log.find("engine: scene loaded freeScene"), std::string::npos) << log;
+  const json v = json::parse(ReadFile(d + "/v.json"));
+  EXPECT_EQ(v["activeScene"], "freeScene");
+  const json* spectator = Named(v, "SpectatorCamera");
+  ASSERT_TRUE(spectator);
+  EXPECT_TRUE((*spectator)["activeInHierarchy"].get<bool>());
+  EXPECT_FALSE(HasComponent(v, "RiggedAvatar"));
+  EXPECT_FALSE(HasComponent(v, "ButtonPusherControl"));
+  EXPECT_TRUE(HasComponent(v, "SyncManager"));
+  // No player sent anything: the statistics line was never written.
+  EXPECT_EQ((*Named(v, "NetDebugText"))["text"], "");
+}
