@@ -1,8 +1,9 @@
-// Fixed objects that stand in for clones made at run time (balls), so that a fixed list of
-// objects can mirror them: after every frame stand-in i takes the world pose and local scale of
-// the i-th active object with `tag` (in creation order) and is active exactly when there is
-// one. Clones beyond the stand-ins are not shown. Late tick, main thread; the stand-ins are
-// borrowed and should not carry `tag` themselves.
+// Fixed objects that stand in for clones made at run time (balls, the marker body), so that a
+// fixed list of objects can mirror them: after every frame stand-in i takes the world pose,
+// local scale and own active flag of the i-th object (in creation order, active or not) that
+// has `tag` and, when set, `name`; stand-ins without such an object are deactivated. Clones
+// beyond the stand-ins are not shown. Late tick, main thread; the stand-ins are borrowed and
+// must not match themselves.
 #pragma once
 
 #include <string>
@@ -14,8 +15,12 @@
 class CloneStandIns : public Behaviour {
  public:
   std::string ClassName() const override { return "CloneStandIns"; }
-  std::string tag = "Ball";
+  std::string tag;   // "" matches any tag
+  std::string name;  // "" matches any name
   std::vector<Ref<GameObject>> standIns;
 
   void LateUpdate() override;
+
+ private:
+  bool Matches(const GameObject& go) const;
 };

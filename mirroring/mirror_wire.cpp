@@ -35,6 +35,10 @@ void GetFloats(const uint8_t* in, float (&f)[kFloats]) {
 }
 // Close enough to unit length to be a rotation once normalised.
 constexpr float kUnitTolerance = 0.1f;
+// Positions and scales beyond this (metres, factors) are no state of the game; the bound keeps
+// the smoothing's differences finite.
+constexpr float kMaxCoordinate = 1e6f;
+constexpr float kMinScale = 1e-6f;
 }  // namespace
 
 void WritePacketNumber(uint8_t* out, int32_t number) { PutU32(out, static_cast<uint32_t>(number)); }
@@ -74,8 +78,12 @@ bool Accepts(int32_t last, int32_t number) {
 }
 
 bool Usable(const Record& r) {
-  for (float f : {r.pos.x, r.pos.y, r.pos.z, r.rot.x, r.rot.y, r.rot.z, r.rot.w, r.scale.x,
-                  r.scale.y, r.scale.z})
+  for (float f : {r.pos.x, r.pos.y, r.pos.z, r.scale.x, r.scale.y, r.scale.z})
+    if (!(std::fabs(f) <= kMaxCoordinate)) return false;  // also false for NaN
+  // A vanishing but non-zero scale would blow up the local positions of the children.
+  for (float f : {r.scale.x, r.scale.y, r.scale.z})
+    if (f != 0.f && std::fabs(f) < kMinScale) return false;
+  for (float f : {r.rot.x, r.rot.y, r.rot.z, r.rot.w})
     if (!std::isfinite(f)) return false;
   const float length =
       std::sqrt(r.rot.x * r.rot.x + r.rot.y * r.rot.y + r.rot.z * r.rot.z + r.rot.w * r.rot.w);

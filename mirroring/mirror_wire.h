@@ -40,7 +40,9 @@ Record ReadRecord(const uint8_t* data, size_t i);
 // Whether packet `number` is newer than `last` (the last accepted): d = number - last, counted
 // as the player's 32-bit counter does (wrapping), is accepted when d > 0 or d < -180.
 bool Accepts(int32_t last, int32_t number);
-// Whether a received record can be applied: every number finite and the rotation close to
-// unit length (a zero or badly scaled quaternion is no rotation).
+// Whether a received record can be applied: positions and scales finite and within a
+// thousand kilometres (or a factor of a million), scales zero or at least a millionth, and
+// the rotation finite and close to unit length (a zero or badly scaled quaternion is no
+// rotation).
 bool Usable(const Record& r);
 }  // namespace MirrorWire

@@ -10,8 +10,9 @@
 // other role never start). All scene references are borrowed; `debugText` is optional.
 //
 // Received input is checked: a datagram shorter than its packet number is dropped, a record
-// with a number that is not finite or a rotation far from unit length is skipped (the others
-// still apply), and an object keeps its own state until a record for it has been accepted.
+// with a number that is not finite (or absurdly large) or a rotation far from unit length is
+// skipped (the others still apply), and an object keeps its own state until a record for it
+// has been accepted.
 #pragma once
 
 #include <atomic>

@@ -44,6 +44,13 @@ namespace {
 // after the pose of the bones it hangs from.
 constexpr const char* kShared[] = {
     "MirroredBall0", "MirroredBall1", "MirroredBall2",
+    // the marker body (13 joints below the head, 14 bars)
+    "MirroredJoint0", "MirroredJoint1", "MirroredJoint2", "MirroredJoint3", "MirroredJoint4",
+    "MirroredJoint5", "MirroredJoint6", "MirroredJoint7", "MirroredJoint8", "MirroredJoint9",
+    "MirroredJoint10", "MirroredJoint11", "MirroredJoint12", "MirroredBar0", "MirroredBar1",
+    "MirroredBar2", "MirroredBar3", "MirroredBar4", "MirroredBar5", "MirroredBar6", "MirroredBar7",
+    "MirroredBar8", "MirroredBar9", "MirroredBar10", "MirroredBar11", "MirroredBar12",
+    "MirroredBar13",
     // the avatar
     "Player", "BodyRotationElement", "basePivot", "torso", "neck", "headPivot", "collarLeft",
     "shoulderLeft", "elbowLeft", "LeftHandCollider", "collarRight", "shoulderRight", "elbowRight",
@@ -113,22 +120,48 @@ void RemovePlayersPartsOnViewer(SyncManager& sync) {
       sync.objDestroyOnViewer.emplace_back(c);
 }
 
-// The balls' stand-ins: invisible on the player (their models go), shown on the viewer.
-void PlaceBallStandIns(SyncManager& sync) {
-  GameObject* follower = GameObject::Create("BallStandIns");
+// Stand-ins for run-time clones, invisible on the player (their models go), shown on the
+// viewer. `model` dresses the child that carries a stand-in's looks.
+template <class Model>
+void PlaceStandIns(SyncManager& sync, const char* prefix, int count, const char* tag,
+                   const char* name, Model model) {
+  GameObject* follower = GameObject::Create(std::string(prefix) + "StandIns");
   auto* standIns = follower->AddComponent<CloneStandIns>();
-  standIns->tag = "Ball";
-  for (int i = 0; i < SceneMirroring::kBallStandIns; ++i) {
-    GameObject* go = GameObject::Create("MirroredBall" + std::to_string(i));
+  standIns->tag = tag;
+  standIns->name = name;
+  for (int i = 0; i < count; ++i) {
+    GameObject* go = GameObject::Create(prefix + std::to_string(i));
     go->SetActive(false);
-    GameObject* model = GameObject::Create("MirroredBallModel", go->transform());
-    model->transform()->SetLocalScale(Vector3{2 * Pitch::kBallRadius});
-    model->AddComponent<MeshRenderer>(PrimitiveType::Sphere)
-        ->sharedMaterial()
-        ->SetColor({0.95f, 0.95f, 0.95f, 1});
+    GameObject* look = GameObject::Create(std::string(prefix) + "Model", go->transform());
+    model(*look);
     standIns->standIns.emplace_back(go);
-    sync.goDestroyOnPlayer.emplace_back(model);
+    sync.goDestroyOnPlayer.emplace_back(look);
   }
+}
+
+const Color kBallWhite{0.95f, 0.95f, 0.95f, 1};
+const Color kMarkerGrey{0.55f, 0.55f, 0.6f, 1};
+
+// The balls, and the marker body's joints and bars (their looks as the player rig has them).
+void PlaceStandIns(SyncManager& sync) {
+  using SceneMirroring::kBallStandIns;
+  PlaceStandIns(sync, "MirroredBall", kBallStandIns, "Ball", "", [](GameObject& look) {
+    look.transform()->SetLocalScale(Vector3{2 * Pitch::kBallRadius});
+    look.AddComponent<MeshRenderer>(PrimitiveType::Sphere)->sharedMaterial()->SetColor(kBallWhite);
+  });
+  PlaceStandIns(sync, "MirroredJoint", SceneMirroring::kJointStandIns, "", "JointMarker(Clone)",
+                [](GameObject& look) {
+                  auto* r = look.AddComponent<MeshRenderer>(PrimitiveType::Sphere);
+                  r->size = Vector3{0.06f};
+                  r->material()->SetColor(kMarkerGrey);
+                });
+  PlaceStandIns(sync, "MirroredBar", SceneMirroring::kBarStandIns, "", "JointBar(Clone)",
+                [](GameObject& look) {
+                  auto* r = look.AddComponent<MeshRenderer>(PrimitiveType::Box);
+                  r->offset = {0, 0, 0.5f};
+                  r->size = {0.02f, 0.02f, 1.f};
+                  r->material()->SetColor(kMarkerGrey);
+                });
 }
 
 void PlaceSpectatorCamera(SyncManager& sync) {
@@ -169,7 +202,7 @@ SyncManager* Place(std::initializer_list<const char*> sceneObjects) {
   sync->destination = g_settings.sendTo;
   sync->listenOn = g_settings.listenOn;
   sync->debugText = PlaceDebugText();
-  PlaceBallStandIns(*sync);
+  PlaceStandIns(*sync);
   PlaceSpectatorCamera(*sync);
   RemovePlayersPartsOnViewer(*sync);
   // A name the scene lacks is left out on both devices alike, so the indices still agree.

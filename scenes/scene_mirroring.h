@@ -26,11 +26,14 @@ void Configure(const Options& options);
 const MirrorSettings& Settings();
 
 inline constexpr int kBallStandIns = 3;
+inline constexpr int kJointStandIns = 13;  // the marker body's joints below the head
+inline constexpr int kBarStandIns = 14;
 inline constexpr const char* kSpectatorCamera = "SpectatorCamera";
 inline constexpr const char* kDebugText = "NetDebugText";
 
 // Places the SyncManager with the objects every play scene shares (the player's avatar, head
-// rig and hands, the balls' stand-ins, the keeper and team-mate when there) followed by
+// rig and hands, the stand-ins of the balls and of the marker body, the keeper and team-mate
+// when there) followed by
 // `sceneObjects`, the scene's own, by name. Names the scene does not have are left out.
 SyncManager* Place(std::initializer_list<const char*> sceneObjects = {});
 }  // namespace SceneMirroring

@@ -92,7 +92,8 @@ TEST(MirrorRun, AViewerProcessShowsThePlayersGame) {
   int checked = 0;
   for (const char* name :
        {"MirroredBall0", "MirroredBall1", "torso", "neck", "LeftHandCollider", "RightHandCollider",
-        "LeftFootPivot", "RightFootPivot", "VRCamera", "DropMachine", "KickButton/RedSphere"}) {
+        "LeftFootPivot", "RightFootPivot", "VRCamera", "DropMachine", "KickButton/RedSphere",
+        "MirroredJoint0", "MirroredJoint12", "MirroredBar3"}) {
     std::string leaf = name;
     leaf = leaf.substr(leaf.rfind('/') + 1);
     const json* a = Named(p, leaf);
@@ -102,7 +103,7 @@ TEST(MirrorRun, AViewerProcessShowsThePlayersGame) {
     EXPECT_EQ((*a)["active"], (*b)["active"]) << name;
     ++checked;
   }
-  EXPECT_EQ(checked, 11);
+  EXPECT_EQ(checked, 14);
   // The player had a ball in play, and the viewer's stand-in shows it.
   ASSERT_TRUE(Named(p, "Ball(Clone)"));
   EXPECT_TRUE((*Named(v, "MirroredBall0"))["active"].get<bool>());

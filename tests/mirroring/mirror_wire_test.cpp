@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -80,33 +81,29 @@ TEST(MirrorWire, AcceptanceKeepsTheNewestAndFollowsARestartedPlayer) {
 TEST(MirrorWire, RecordsWithUnusableNumbersAreRefused) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
-  const Record good{{1, 2, 3}, Quat::Euler(10, 20, 30), {1, 1, 1}, true};
-  struct Case {
+  const struct {
     const char* what;
-    Record r;
+    std::function<void(Record&)> change;
     bool usable;
+  } cases[] = {
+      {"a real state", [](Record&) {}, true},
+      {"position NaN", [&](Record& r) { r.pos.y = nan; }, false},
+      {"scale infinite", [&](Record& r) { r.scale.z = -inf; }, false},
+      {"rotation NaN", [&](Record& r) { r.rot.w = nan; }, false},
+      {"zero quaternion", [](Record& r) { r.rot = Quaternion(0, 0, 0, 0); }, false},
+      {"quaternion twice unit length", [](Record& r) { r.rot = r.rot * 2.f; }, false},
+      {"huge quaternion", [](Record& r) { r.rot = Quaternion(3e38f, 3e38f, 0, 0); }, false},
+      {"quaternion slightly off unit", [](Record& r) { r.rot = r.rot * 1.05f; }, true},
+      {"zero scale", [](Record& r) { r.scale = Vec3::zero; }, true},
+      {"position far off but finite", [](Record& r) { r.pos.x = 3e38f; }, false},
+      {"scale far off but finite", [](Record& r) { r.scale.y = -2e6f; }, false},
+      {"scale vanishing but not zero", [](Record& r) { r.scale.x = 1e-30f; }, false},
+      {"scale small", [](Record& r) { r.scale.x = 0.001f; }, true},
+      {"position at the far end of a big pitch", [](Record& r) { r.pos.z = -9e5f; }, true},
   };
-  std::vector<Case> cases = {{"a real state", good, true}};
-  auto with = [&](const char* what, auto change, bool usable) {
-    Record r = good;
-    change(r);
-    cases.push_back({what, r, usable});
-  };
-  with(
-      "position NaN", [&](Record& r) { r.pos.y = nan; }, false);
-  with(
-      "scale infinite", [&](Record& r) { r.scale.z = -inf; }, false);
-  with(
-      "rotation NaN", [&](Record& r) { r.rot.w = nan; }, false);
-  with(
-      "zero quaternion", [](Record& r) { r.rot = Quaternion(0, 0, 0, 0); }, false);
-  with(
-      "quaternion twice unit length", [](Record& r) { r.rot = r.rot * 2.f; }, false);
-  with(
-      "huge quaternion", [](Record& r) { r.rot = Quaternion(3e38f, 3e38f, 0, 0); }, false);
-  with(
-      "quaternion slightly off unit", [](Record& r) { r.rot = r.rot * 1.05f; }, true);
-  with(
-      "zero scale", [](Record& r) { r.scale = Vec3::zero; }, true);
-  for (const Case& c : cases) EXPECT_EQ(Usable(c.r), c.usable) << c.what;
+  for (const auto& c : cases) {
+    Record r{{1, 2, 3}, Quat::Euler(10, 20, 30), {1, 1, 1}, true};
+    c.change(r);
+    EXPECT_EQ(Usable(r), c.usable) << c.what;
+  }
 }
