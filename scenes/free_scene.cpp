@@ -13,6 +13,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "scenes/celebration.h"
 #include "scenes/gaze_buttons.h"
+#include "scenes/keeper_figures.h"
 #include "scenes/pitch.h"
 #include "scenes/player_rig.h"
 #include "scenes/scene_mirroring.h"
@@ -147,6 +148,8 @@ void BuildFreeScene() {
   // buttons and the buttons' cool-down spheres.
   SceneMirroring::Place({"DropMachine", "RightDropMachine", "leftDrop", "rightDrop", "KickButton",
                          "KickButton/RedSphere", "HeadButton", "HeadButton/RedSphere"});
+  // The goalkeeper waits, switched off, for the tutorial's last step to bring him on.
+  KeeperFigures::PlaceKeeper()->gameObject()->SetActive(false);
 }
 
 void RegisterFreeScene(Engine& engine) { engine.RegisterScene("freeScene", BuildFreeScene); }

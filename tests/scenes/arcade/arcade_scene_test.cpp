@@ -7,9 +7,13 @@
 #include "ball/attack_point_changer.h"
 #include "ball/ball_manager.h"
 #include "ball/score_manager.h"
+#include "bodies/humanoid_inv_kinematic.h"
+#include "bodies/ragdoll_activator.h"
+#include "platform/animation/animation_system.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/random.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/image.h"
 #include "scenes/player_rig.h"
@@ -23,6 +27,7 @@ class ArcadePitch : public testing::Test {
  protected:
   ArcadePitch() {
     engine.AddSystem(&world);
+    engine.AddSystem(&animation);
     Random::InitState(5);
     GameModeParams::ResetFlags();
     BallManager::GoalEvent.Clear();
@@ -32,12 +37,14 @@ class ArcadePitch : public testing::Test {
     changer = FindObjectOfType<AttackPointChanger>();
   }
   ~ArcadePitch() override {
+    engine.RemoveSystem(&animation);
     engine.RemoveSystem(&world);
     GameModeParams::ResetFlags();
   }
   ScopedLogCapture log_;
   Engine engine;
   PhysicsWorld world;
+  AnimationSystem animation;
   AttackPointChanger* changer = nullptr;
 };
 
@@ -80,6 +87,45 @@ TEST_F(ArcadePitch, ShotBoardLightsAGoalAndThreeMissesAndTheBallMovesOn) {
   Vector3 at = ball->transform()->position();
   Vector3 point = changer->SpawnPoints[2]->position();
   EXPECT_NEAR(Vec3::Distance({at.x, 0, at.z}, {point.x, 0, point.z}), 0.4f, 0.01f);
+}
+
+// The wall of phase 2: a ball into its zone throws all three players as ragdolls; in the
+// arcade each stands again at its own start once its restart comes.
+TEST_F(ArcadePitch, WallPlayersStruckByTheBallFallAndStandAgain) {
+  GameObject* wall =
+      GameObject::Find("AttackPointChanger")->GetComponent<AttackPointChanger>()->wallGuys;
+  ASSERT_TRUE(wall);
+  EXPECT_FALSE(wall->activeSelf()) << "hidden in phase 1";
+  wall->SetActive(true);
+  for (int i = 0; i < 10; ++i) engine.Frame(0.01);
+  std::vector<HumanoidInvKinematic*> players;
+  for (auto* f : FindObjectsOfType<HumanoidInvKinematic>())
+    if (f->isWall()) players.push_back(f);
+  ASSERT_EQ(players.size(), 3u);
+  BallManager* ball = changer->Ball;
+  ball->rb->SetIsKinematic(false);
+  ball->rb->SetUseGravity(false);
+  Vector3 start = players[1]->transform()->position();
+  ball->rb->SetPosition({start.x, start.y, start.z + 3});
+  ball->rb->SetVelocity({0, 0, -12});
+  for (int i = 0; i < 50; ++i) engine.Frame(0.01);
+  EXPECT_EQ(GameLog::Get().CountCaptured("wallHunting"), 3);
+  for (auto* p : players) {
+    EXPECT_TRUE(p->IKMesh->enabled());
+    EXPECT_FALSE(p->GetComponent<RagdollActivator>()->ragdoll[0]->isKinematic()) << "a ragdoll";
+  }
+  for (int i = 0; i < 100; ++i) engine.Frame(0.01);
+  EXPECT_LT(players[1]->GetComponent<RagdollActivator>()->ragdoll[0]->transform()->position().y,
+            start.y - 0.1f)
+      << "fallen";
+  for (int i = 0; i < 300; ++i) engine.Frame(0.01);
+  EXPECT_EQ(GameLog::Get().CountCaptured("restart"), 3);
+  for (auto* p : players) {
+    EXPECT_TRUE(p->AnimationMesh->enabled());
+    EXPECT_TRUE(p->GetComponent<RagdollActivator>()->ragdoll[0]->isKinematic());
+    EXPECT_LT(Vec3::Distance(p->transform()->position(), p->initPosition), 1e-4f);
+    EXPECT_GT(p->transform()->up().y, 0.9999f) << "standing";
+  }
 }
 
 }  // namespace
