@@ -3,6 +3,7 @@
 #include "platform/engine/engine.h"
 #include "scenes/arcade_scene.h"
 #include "scenes/demo_scene.h"
+#include "scenes/figure_scene.h"
 #include "scenes/free_scene.h"
 #include "scenes/scene_mirroring.h"
 #include "scenes/launch_scenes.h"
@@ -20,6 +21,7 @@ void RegisterScenes(Engine& engine, const Options& options) {
   RegisterArcadeScene(engine);
   RegisterWaitingScenes(engine);
   RegisterDemoScenes(engine);
+  RegisterFigureScene(engine);
   if (StartsAfterTheLaunch(options)) PrepareStartScene(options);
 }
 

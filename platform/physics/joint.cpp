@@ -85,7 +85,7 @@ std::unique_ptr<btTypedConstraint> CharacterJoint::Make(btRigidBody& connected, 
                                                         const btTransform& ownFrame) const {
   auto c = std::make_unique<btConeTwistConstraint>(connected, own, connectedFrame, ownFrame);
   // Bullet's first swing span turns the axis towards Y (about Z), the second towards Z.
-  c->setLimit(swing2Limit * kRad, swing1Limit * kRad, twistLimit * kRad, 1.f, 0.3f, 1.f);
+  c->setLimit(swing2Limit * kRad, swing1Limit * kRad, twistLimit * kRad, 1.f, 0.3f, 0.8f);
   return c;
 }
 
@@ -106,6 +106,6 @@ std::unique_ptr<btTypedConstraint> HingeJoint::Make(btRigidBody& connected, btRi
   auto c =
       std::make_unique<btHingeConstraint>(connected, own, connectedFrame * toZ, ownFrame * toZ);
   // Bullet measures the turn of the connected frame against ours: the other way round.
-  c->setLimit(-maxLimit * kRad, -minLimit * kRad, 0.9f, 0.3f, 1.f);
+  c->setLimit(-maxLimit * kRad, -minLimit * kRad, 0.9f, 0.3f, 0.6f);
   return c;
 }

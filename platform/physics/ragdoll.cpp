@@ -59,9 +59,12 @@ Ragdoll* Ragdoll::Build(GameObject& figure, const std::vector<RagdollBone>& bone
     auto* rb = go.AddComponent<Rigidbody>();
     rb->SetMass(b.mass);
     rb->SetIsKinematic(true);
-    rb->SetDrag(0.05f);
-    rb->SetAngularDrag(0.5f);
+    // Enough damping that limbs lying on the ground stop rolling and settle.
+    rb->SetDrag(0.2f);
+    rb->SetAngularDrag(3.f);
     rb->SetCollisionGroup(group);
+    // Joints and contacts leave a lying ragdoll creeping by a centimetre a second: asleep.
+    rb->SetSleepThreshold(0.05f);
     Part p;
     p.bone = b.bone;
     p.body = rb;

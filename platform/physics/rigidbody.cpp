@@ -1,5 +1,6 @@
 #include "platform/physics/rigidbody.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/engine/game_object.h"
@@ -30,6 +31,8 @@ void Rigidbody::ApplyMotionSettings() {
       btVector3(keep(kFreezePositionX), keep(kFreezePositionY), keep(kFreezePositionZ)));
   b->setAngularFactor(
       btVector3(keep(kFreezeRotationX), keep(kFreezeRotationY), keep(kFreezeRotationZ)));
+  const float rest = std::sqrt(2.f * sleepThreshold_);
+  b->setSleepingThresholds(rest, rest);
   if (useGravity_) {
     b->setFlags(b->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
     b->setGravity(ToBt(world_->gravity()));
@@ -63,6 +66,11 @@ void Rigidbody::SetAngularDrag(float d) {
 
 void Rigidbody::SetUseGravity(bool on) {
   useGravity_ = on;
+  ApplyMotionSettings();
+}
+
+void Rigidbody::SetSleepThreshold(float energy) {
+  sleepThreshold_ = std::max(0.f, energy);
   ApplyMotionSettings();
 }
 

@@ -57,6 +57,10 @@ class Rigidbody final : public Component {
   // Spin limit (radians per second), applied after every step; unlimited by default.
   float maxAngularVelocity() const { return maxAngularVelocity_; }
   void SetMaxAngularVelocity(float w) { maxAngularVelocity_ = std::max(0.f, w); }
+  // Mass-normalised kinetic energy below which the body may fall asleep (its speed and spin
+  // below sqrt(2 * threshold) for a while); 0.005 by default.
+  float sleepThreshold() const { return sleepThreshold_; }
+  void SetSleepThreshold(float energy);
   bool useGravity() const { return useGravity_; }
   void SetUseGravity(bool on);
   // A kinematic body is moved only by code, pushes dynamic bodies and ignores forces. Turning
@@ -136,6 +140,7 @@ class Rigidbody final : public Component {
   bool isKinematic_ = false;
   unsigned constraints_ = kConstraintsNone;
   int collisionGroup_ = 0;
+  float sleepThreshold_ = 0.005f;
   bool comSet_ = false;
   Vector3 comOverride_{0.f};
   bool inertiaSet_ = false;
