@@ -140,11 +140,21 @@ void BuildArcadeScene() {
   Celebration::Place({0, kGrassY, kGoalLineZ}, rig.camera);
   PlaceGaze(rig);
   TrackingViews::Place(rig);
-  // The round moves the player, the ball and the wall, and turns the head-only delivery on or
-  // off.
-  SceneMirroring::Place({"GoalKeeper", "WallGuys", "WallSlot0", "WallSlot1", "WallSlot2",
-                         "WallPlayer0", "WallPlayer1", "WallPlayer2", "HeadOnlyDelivery",
-                         "HeadOnlyDelivery/DropMachine"});
+  // The round moves the player, the ball and the wall, switches the attack points' droppers and
+  // the head-only delivery; the keeper's whole pose is shown, the wall players' by their hips.
+  std::vector<std::string> mirrored = {"WallGuys",         "WallSlot0",
+                                       "WallSlot1",        "WallSlot2",
+                                       "HeadOnlyDelivery", "HeadOnlyDelivery/DropMachine",
+                                       "GoalKeeper"};
+  for (const std::string& bone : SceneMirroring::FigureBones("GoalKeeper"))
+    mirrored.push_back(bone);
+  for (const char* wall : {"WallPlayer0", "WallPlayer1", "WallPlayer2"}) {
+    mirrored.push_back(wall);
+    mirrored.push_back(std::string(wall) + "//Waist");
+  }
+  for (const Ref<Transform>& point : changer->SpawnPoints)
+    mirrored.push_back(point->name() + "/Dropper");
+  SceneMirroring::Place(mirrored);
 }
 
 void RegisterArcadeScene(Engine& engine) { engine.RegisterScene("arcadeScene", BuildArcadeScene); }

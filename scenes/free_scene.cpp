@@ -144,12 +144,17 @@ void BuildFreeScene() {
   TvCamera::Place(kTvCameraSpot, kTvCameraTarget, rig.camera->gameObject());
   Celebration::Place({0, kGrassY, kGoalLineZ}, rig.camera);
   TrackingViews::Place(rig);
-  // The drop machine moves with each throw; the gaze and the hand buttons show and hide the
-  // buttons and the buttons' cool-down spheres.
-  SceneMirroring::Place({"DropMachine", "RightDropMachine", "leftDrop", "rightDrop", "KickButton",
-                         "KickButton/RedSphere", "HeadButton", "HeadButton/RedSphere"});
   // The goalkeeper waits, switched off, for the tutorial's last step to bring him on.
   KeeperFigures::PlaceKeeper()->gameObject()->SetActive(false);
+  // The drop machine moves with each throw; the gaze and the hand buttons show and hide the
+  // buttons and the buttons' cool-down spheres.
+  std::vector<std::string> mirrored = {
+      "DropMachine", "RightDropMachine",     "leftDrop",
+      "rightDrop",   "KickButton",           "KickButton/RedSphere",
+      "HeadButton",  "HeadButton/RedSphere", "GoalKeeper"};
+  for (const std::string& bone : SceneMirroring::FigureBones("GoalKeeper"))
+    mirrored.push_back(bone);
+  SceneMirroring::Place(mirrored);
 }
 
 void RegisterFreeScene(Engine& engine) { engine.RegisterScene("freeScene", BuildFreeScene); }

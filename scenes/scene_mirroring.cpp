@@ -10,7 +10,10 @@
 #include "ball/spawn_button.h"
 #include "ball/touch_spawn_ball.h"
 #include "bodies/head_for_vico_vr_less_mode.h"
+#include "bodies/humanoid_inv_kinematic.h"
+#include "bodies/ik_legs_control.h"
 #include "bodies/joy_stick.h"
+#include "bodies/ragdoll_activator.h"
 #include "bodies/rigged_avatar.h"
 #include "calibration/calibration_info.h"
 #include "calibration/camera_joint_rotation.h"
@@ -23,6 +26,8 @@
 #include "mirroring/clone_stand_ins.h"
 #include "mirroring/spectator_camera.h"
 #include "mirroring/sync_manager.h"
+#include "platform/animation/animator.h"
+#include "platform/animation/human_bone.h"
 #include "platform/engine/engine.h"
 #include "platform/render/camera.h"
 #include "platform/render/color.h"
@@ -44,13 +49,10 @@ namespace {
 // after the pose of the bones it hangs from.
 constexpr const char* kShared[] = {
     "MirroredBall0", "MirroredBall1", "MirroredBall2",
-    // the marker body (13 joints below the head, 14 bars)
+    // the marker body's joints below the head (its bars stay inside the avatar)
     "MirroredJoint0", "MirroredJoint1", "MirroredJoint2", "MirroredJoint3", "MirroredJoint4",
     "MirroredJoint5", "MirroredJoint6", "MirroredJoint7", "MirroredJoint8", "MirroredJoint9",
-    "MirroredJoint10", "MirroredJoint11", "MirroredJoint12", "MirroredBar0", "MirroredBar1",
-    "MirroredBar2", "MirroredBar3", "MirroredBar4", "MirroredBar5", "MirroredBar6", "MirroredBar7",
-    "MirroredBar8", "MirroredBar9", "MirroredBar10", "MirroredBar11", "MirroredBar12",
-    "MirroredBar13",
+    "MirroredJoint10", "MirroredJoint11", "MirroredJoint12",
     // the avatar
     "Player", "BodyRotationElement", "basePivot", "torso", "neck", "headPivot", "collarLeft",
     "shoulderLeft", "elbowLeft", "LeftHandCollider", "collarRight", "shoulderRight", "elbowRight",
@@ -61,14 +63,25 @@ constexpr const char* kShared[] = {
     // the pitch's figures
     "GoalKeeperModel", "TeamMate"};
 
-// The first object of that name, active or not; "a/b" names child b of the first a.
+// The object under `t` (itself included) with that name, depth-first, active or not.
+GameObject* Under(Transform* t, std::string_view name) {
+  if (t->gameObject()->name == name) return t->gameObject();
+  for (Transform* child : t->children())
+    if (GameObject* go = Under(child, name)) return go;
+  return nullptr;
+}
+
+// The first object of that name, active or not; "a/b" names child b of the first a, and
+// "a//b" the first b anywhere under it.
 GameObject* Named(std::string_view name) {
   const size_t slash = name.find('/');
   const std::string_view first = name.substr(0, slash);
   for (GameObject* go : Engine::Current().objects()) {
     if (!go || go->destructionPending() || go->name != first) continue;
     if (slash == std::string_view::npos) return go;
-    Transform* child = go->transform()->Find(name.substr(slash + 1));
+    std::string_view rest = name.substr(slash + 1);
+    if (!rest.empty() && rest[0] == '/') return Under(go->transform(), rest.substr(1));
+    Transform* child = go->transform()->Find(rest);
     return child ? child->gameObject() : nullptr;
   }
   return nullptr;
@@ -99,6 +112,11 @@ void RemovePlayersPartsOnViewer(SyncManager& sync) {
   DestroyAllOnViewer<SpawnButton>(sync);
   DestroyAllOnViewer<GoalKeeper>(sync);
   DestroyAllOnViewer<AttackPointChanger>(sync);
+  // The keeper's and the wall's hunting, stepping, ragdolls and animation.
+  DestroyAllOnViewer<HumanoidInvKinematic>(sync);
+  DestroyAllOnViewer<RagdollActivator>(sync);
+  DestroyAllOnViewer<IKLegsControl>(sync);
+  DestroyAllOnViewer<Animator>(sync);
   DestroyAllOnViewer<CloneStandIns>(sync);
   // The views of the viewer's own sensor.
   DestroyAllOnViewer<BackTextureCreator>(sync);
@@ -112,8 +130,10 @@ void RemovePlayersPartsOnViewer(SyncManager& sync) {
   for (GameObject* go : Engine::Current().objects())
     if (go && go->CompareTag("Ball") && !go->transform()->parent())
       sync.goDestroyOnViewer.emplace_back(go);
-  // The gaze's dwell bar.
-  if (GameObject* canvas = Named("GazeCanvas")) sync.goDestroyOnViewer.emplace_back(canvas);
+  // The gaze's dwell bar, and what shows the viewer's own sensor.
+  for (const char* name :
+       {"GazeCanvas", "WarningGrid", "CalibrationView", "TrackingIssues", "DebugSkeletons"})
+    if (GameObject* go = Named(name)) sync.goDestroyOnViewer.emplace_back(go);
   // The headset's camera: the spectator camera shows the viewer's picture instead.
   for (Camera* c : FindObjectsOfType<Camera>(true))
     if (c->gameObject()->CompareTag("MainCamera") && !c->GetComponent<SpectatorCamera>())
@@ -142,7 +162,7 @@ void PlaceStandIns(SyncManager& sync, const char* prefix, int count, const char*
 const Color kBallWhite{0.95f, 0.95f, 0.95f, 1};
 const Color kMarkerGrey{0.55f, 0.55f, 0.6f, 1};
 
-// The balls, and the marker body's joints and bars (their looks as the player rig has them).
+// The balls and the marker body's joints (their looks as the player rig has them).
 void PlaceStandIns(SyncManager& sync) {
   using SceneMirroring::kBallStandIns;
   PlaceStandIns(sync, "MirroredBall", kBallStandIns, "Ball", "", [](GameObject& look) {
@@ -153,13 +173,6 @@ void PlaceStandIns(SyncManager& sync) {
                 [](GameObject& look) {
                   auto* r = look.AddComponent<MeshRenderer>(PrimitiveType::Sphere);
                   r->size = Vector3{0.06f};
-                  r->material()->SetColor(kMarkerGrey);
-                });
-  PlaceStandIns(sync, "MirroredBar", SceneMirroring::kBarStandIns, "", "JointBar(Clone)",
-                [](GameObject& look) {
-                  auto* r = look.AddComponent<MeshRenderer>(PrimitiveType::Box);
-                  r->offset = {0, 0, 0.5f};
-                  r->size = {0.02f, 0.02f, 1.f};
                   r->material()->SetColor(kMarkerGrey);
                 });
 }
@@ -197,7 +210,7 @@ void Configure(const Options& options) {
 
 const MirrorSettings& Settings() { return g_settings; }
 
-SyncManager* Place(std::initializer_list<const char*> sceneObjects) {
+SyncManager* Place(const std::vector<std::string>& sceneObjects) {
   auto* sync = GameObject::Create("SyncManager")->AddComponent<SyncManager>();
   sync->destination = g_settings.sendTo;
   sync->listenOn = g_settings.listenOn;
@@ -208,8 +221,15 @@ SyncManager* Place(std::initializer_list<const char*> sceneObjects) {
   // A name the scene lacks is left out on both devices alike, so the indices still agree.
   for (const char* name : kShared)
     if (GameObject* go = Named(name)) sync->syncedExistingObjects.emplace_back(go);
-  for (const char* name : sceneObjects)
+  for (const std::string& name : sceneObjects)
     if (GameObject* go = Named(name)) sync->syncedExistingObjects.emplace_back(go);
   return sync;
+}
+
+std::vector<std::string> FigureBones(const std::string& figure) {
+  std::vector<std::string> names;
+  for (int i = 0; i < kHumanBoneCount; ++i)
+    names.push_back(figure + "//" + std::string(HumanBoneName(static_cast<HumanBone>(i))));
+  return names;
 }
 }  // namespace SceneMirroring

@@ -7,7 +7,8 @@
 // removed at creation, and a spectator camera behind the mirrored headset shows the game.
 #pragma once
 
-#include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "platform/net/udp_socket.h"
 
@@ -27,13 +28,15 @@ const MirrorSettings& Settings();
 
 inline constexpr int kBallStandIns = 3;
 inline constexpr int kJointStandIns = 13;  // the marker body's joints below the head
-inline constexpr int kBarStandIns = 14;
 inline constexpr const char* kSpectatorCamera = "SpectatorCamera";
 inline constexpr const char* kDebugText = "NetDebugText";
 
 // Places the SyncManager with the objects every play scene shares (the player's avatar, head
 // rig and hands, the stand-ins of the balls and of the marker body, the keeper and team-mate
-// when there) followed by
-// `sceneObjects`, the scene's own, by name. Names the scene does not have are left out.
-SyncManager* Place(std::initializer_list<const char*> sceneObjects = {});
+// when there) followed by `sceneObjects`, the scene's own, by name: "a/b" is child b of a,
+// "a//b" the first b anywhere under a. Names the scene does not have are left out. At most 99
+// objects fit into a datagram.
+SyncManager* Place(const std::vector<std::string>& sceneObjects = {});
+// The 18 bones of a humanoid figure, parents first, as names for Place.
+std::vector<std::string> FigureBones(const std::string& figure);
 }  // namespace SceneMirroring

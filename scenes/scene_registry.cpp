@@ -5,8 +5,8 @@
 #include "scenes/demo_scene.h"
 #include "scenes/figure_scene.h"
 #include "scenes/free_scene.h"
-#include "scenes/scene_mirroring.h"
 #include "scenes/launch_scenes.h"
+#include "scenes/scene_mirroring.h"
 #include "scenes/waiting_scenes.h"
 
 // Build order: the launch (launch_scenes.h says why this order), then the play scenes, then

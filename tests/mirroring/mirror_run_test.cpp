@@ -11,6 +11,7 @@
 #pragma GCC diagnostic pop
 
 #include <chrono>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <thread>
@@ -67,33 +68,52 @@ std::vector<bool> ShirtMask(const std::string& path, int& count) {
 }
 }  // namespace
 
-TEST(MirrorRun, AViewerProcessShowsThePlayersGame) {
-  const std::string d = ScratchDir("mirror_run");
+struct Pair {
+  std::string dir;
+  json player, viewer;
+};
+
+// The viewer started first, then the player for 12 s; both write a dump and a picture at the
+// end (the viewer's holds the player's last state, the player's is the third-person view that
+// the viewer's spectator camera shows).
+Pair RunPair(const std::string& name, const std::string& scene, const std::string& who) {
+  Pair pair;
+  const std::string& d = pair.dir = ScratchDir(name);
   const std::string port = std::to_string(FreePort());
   RunResult viewer;
   std::thread viewing([&] {
-    viewer = RunVrfootball(
-        "--headless --realtime --role viewer --start-scene freeScene "
-        "--mirror-port 127.0.0.1:" +
-        port + " --seconds 14 --dump-scene " + d + "/v.json --screenshot " + d +
-        "/v.png@13.5 --log " + d + "/v.txt --prefs " + d + "/vp.json");
+    viewer = RunVrfootball("--headless --realtime --role viewer --start-scene " + scene +
+                           " --mirror-port 127.0.0.1:" + port + " --seconds 14 --dump-scene " + d +
+                           "/v.json --screenshot " + d + "/v.png@13.5 --log " + d +
+                           "/v.txt --prefs " + d + "/vp.json");
   });
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  RunResult player = RunVrfootball(
-      "--headless --realtime --start-scene freeScene --player bot --mirror-to 127.0.0.1:" + port +
-      " --seconds 12 --seed 7 --dump-scene " + d + "/p.json --screenshot " + d +
-      "/p.png --camera third-person --log " + d + "/p.txt --prefs " + d + "/pp.json");
+  RunResult player =
+      RunVrfootball("--headless --realtime --start-scene " + scene + " --player " + who +
+                    " --mirror-to 127.0.0.1:" + port + " --seconds 12 --seed 7 --dump-scene " + d +
+                    "/p.json --screenshot " + d + "/p.png --camera third-person --log " + d +
+                    "/p.txt --prefs " + d + "/pp.json");
   viewing.join();
-  ASSERT_EQ(player.status, 0) << player.output;
-  ASSERT_EQ(viewer.status, 0) << viewer.output;
+  EXPECT_EQ(player.status, 0) << player.output;
+  EXPECT_EQ(viewer.status, 0) << viewer.output;
+  if (player.status == 0 && viewer.status == 0) {
+    pair.player = json::parse(ReadFile(d + "/p.json"));
+    pair.viewer = json::parse(ReadFile(d + "/v.json"));
+  }
+  return pair;
+}
 
-  const json p = json::parse(ReadFile(d + "/p.json"));
-  const json v = json::parse(ReadFile(d + "/v.json"));
+TEST(MirrorRun, AViewerProcessShowsThePlayersGame) {
+  const Pair pair = RunPair("mirror_run", "freeScene", "bot");
+  ASSERT_FALSE(pair.player.is_null());
+  const std::string& d = pair.dir;
+  const json& p = pair.player;
+  const json& v = pair.viewer;
   int checked = 0;
   for (const char* name :
        {"MirroredBall0", "MirroredBall1", "torso", "neck", "LeftHandCollider", "RightHandCollider",
         "LeftFootPivot", "RightFootPivot", "VRCamera", "DropMachine", "KickButton/RedSphere",
-        "MirroredJoint0", "MirroredJoint12", "MirroredBar3"}) {
+        "MirroredJoint0", "MirroredJoint12", "shoulderRight"}) {
     std::string leaf = name;
     leaf = leaf.substr(leaf.rfind('/') + 1);
     const json* a = Named(p, leaf);
@@ -156,4 +176,35 @@ TEST(MirrorRun, AViewerReachesFreePlayThroughTheMenu) {
   EXPECT_TRUE(HasComponent(v, "SyncManager"));
   // No player sent anything: the statistics line was never written.
   EXPECT_EQ((*Named(v, "NetDebugText"))["text"], "");
+}
+
+// The arcade: the keeper's whole figure, the wall players and the attack points' droppers,
+// compared object by object by their paths.
+TEST(MirrorRun, AViewerOfTheArcadeShowsTheKeeperAndTheWall) {
+  const Pair pair = RunPair("mirror_arcade", "arcadeScene", "bot:arcade");
+  ASSERT_FALSE(pair.player.is_null());
+  std::map<std::string, const json*> viewed;
+  for (const json& o : pair.viewer["objects"]) viewed[o["path"].get<std::string>()] = &o;
+  int keeperBones = 0, wall = 0, droppers = 0;
+  for (const json& o : pair.player["objects"]) {
+    const std::string path = o["path"];
+    const bool keeper = path.rfind("GoalKeeperModel/GoalKeeper/Waist", 0) == 0;
+    const bool wallPlayer =
+        path.rfind("WallGuys/", 0) == 0 && path.find("/Waist") != std::string::npos;
+    const bool dropper = path.rfind("AttackPoints/", 0) == 0 && o["name"] == "Dropper";
+    if (!keeper && !wallPlayer && !dropper) continue;
+    ASSERT_TRUE(viewed.count(path)) << path;
+    EXPECT_LT(Distance(o["position"], (*viewed[path])["position"]), 0.05f) << path;
+    EXPECT_EQ(o["activeInHierarchy"], (*viewed[path])["activeInHierarchy"]) << path;
+    keeperBones += keeper;
+    wall += wallPlayer;
+    droppers += dropper;
+  }
+  EXPECT_GE(keeperBones, 18);
+  EXPECT_GE(wall, 3);
+  EXPECT_EQ(droppers, 5);
+  for (const char* part : {"HumanoidInvKinematic", "Animator", "AttackPointChanger"}) {
+    EXPECT_TRUE(HasComponent(pair.player, part)) << part;
+    EXPECT_FALSE(HasComponent(pair.viewer, part)) << part;
+  }
 }
