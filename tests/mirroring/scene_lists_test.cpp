@@ -1,0 +1,83 @@
+// Each play scene built in process, once as the player and once as the viewer: both list the
+// same objects in the same order, within what one datagram holds, and the viewer's scene has
+// the viewer's parts.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app/cli.h"
+#include "mirroring/sync_manager.h"
+#include "platform/animation/animation_system.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/random.h"
+#include "platform/physics/physics_world.h"
+#include "scenes/arcade_scene.h"
+#include "scenes/free_scene.h"
+#include "scenes/scene_mirroring.h"
+#include "sensorlink/game_mode.h"
+#include "sensorlink/game_mode_params.h"
+#include "tests/support/log_capture.h"
+
+namespace {
+struct Built {
+  std::vector<std::string> synced;  // paths, in wire order
+  bool spectatorActive = false;
+};
+
+std::string PathOf(Transform* t) {
+  std::string p = t->gameObject()->name;
+  for (Transform* up = t->parent(); up; up = up->parent()) p = up->gameObject()->name + "/" + p;
+  return p;
+}
+
+Built Build(const char* scene, const std::function<void()>& build, Mode role) {
+  ScopedLogCapture log;
+  Engine engine;
+  PhysicsWorld world;
+  AnimationSystem animation;
+  engine.AddSystem(&world);
+  engine.AddSystem(&animation);
+  Random::InitState(5);
+  GameModeParams::ResetFlags();
+  GameMode::SetMode(role);
+  engine.RegisterScene(scene, build);
+  engine.LoadSceneNow(scene);
+  engine.Frame(0.01);
+  Built b;
+  SyncManager* sync = FindObjectOfType<SyncManager>();
+  if (sync)
+    for (const Ref<GameObject>& go : sync->syncedGos)
+      b.synced.push_back(go ? PathOf(go->transform()) : "(gone)");
+  GameObject* spectator = GameObject::Find(SceneMirroring::kSpectatorCamera);
+  b.spectatorActive = spectator && spectator->activeInHierarchy();
+  engine.RemoveSystem(&animation);
+  engine.RemoveSystem(&world);
+  GameMode::Reset();
+  GameModeParams::ResetFlags();
+  return b;
+}
+}  // namespace
+
+TEST(SceneMirroring, PlayerAndViewerListTheSameObjectsInEachPlayScene) {
+  Options loopback;
+  loopback.mirrorBind = "127.0.0.1";
+  loopback.mirrorPort = 0;
+  SceneMirroring::Configure(loopback);
+  const struct {
+    const char* scene;
+    std::function<void()> build;
+    size_t atLeast;
+  } scenes[] = {{"freeScene", BuildFreeScene, 60}, {"arcadeScene", BuildArcadeScene, 80}};
+  for (const auto& s : scenes) {
+    SCOPED_TRACE(s.scene);
+    const Built player = Build(s.scene, s.build, Mode::Player);
+    const Built viewer = Build(s.scene, s.build, Mode::Viewer);
+    EXPECT_EQ(player.synced, viewer.synced);
+    EXPECT_GE(player.synced.size(), s.atLeast);
+    EXPECT_LE(player.synced.size(), MirrorWire::kMaxObjects);
+    for (const std::string& p : viewer.synced) EXPECT_NE(p, "(gone)");
+    EXPECT_FALSE(player.spectatorActive);
+    EXPECT_TRUE(viewer.spectatorActive);
+  }
+  SceneMirroring::Configure(Options{});
+}
