@@ -26,6 +26,7 @@
 #include "platform/sensor/body_model.h"
 #include "platform/sensor/scene_mapping.h"
 #include "platform/vr/head_pose_driver.h"
+#include "scenes/humanoid.h"
 #include "sensorlink/game_mode_params.h"
 
 using nuitrack::JointType;
@@ -33,10 +34,6 @@ using namespace PitchLayout;
 
 namespace {
 
-const Color kSkin{0.93f, 0.76f, 0.62f, 1};
-const Color kShirt{0.85f, 0.15f, 0.15f, 1};
-const Color kShorts{0.95f, 0.95f, 0.95f, 1};
-const Color kSocks{0.15f, 0.2f, 0.6f, 1};
 const Color kMarker{0.55f, 0.55f, 0.6f, 1};
 
 // The rest pose: the virtual player's T-pose at the player's spot, facing the sensor (-z), in
@@ -183,61 +180,32 @@ Leg BuildLeg(const RestJoints& rest, Transform* pivot, bool left) {
   return l;
 }
 
-// Visible shapes carried by the bones; each lies along its bone's segment axis (the sensor's
-// convention: arms along +x / -x, legs along -y, spine along +y) in the rest pose.
-void Dress(SkinnedMeshRenderer& model, const RestJoints& rest, const RiggedAvatar& a,
-           const Limb& la, const Limb& ra, const Leg& ll, const Leg& rl, Transform* neck) {
-  auto along = [&](GameObject* bone, JointType from, JointType to, PrimitiveType p, float thick) {
-    const Vector3 d = At(rest, to) - At(rest, from);
-    Vector3 size{thick, thick, thick};
-    if (std::abs(d.x) > std::abs(d.y))
-      size.x = std::abs(d.x);
-    else
-      size.y = std::abs(d.y);
-    model.AddPart(bone->transform(), p, d * 0.5f, size);
-  };
-  const Vector3 torso = At(rest, JointType::Torso);
-  const Vector3 neckAt = At(rest, JointType::Neck);
-  const Vector3 waist = At(rest, JointType::Waist);
-  model.AddPart(a.torso->transform(), PrimitiveType::Box, {0, (neckAt.y - torso.y) * 0.5f, 0},
-                {0.36f, neckAt.y - torso.y + 0.04f, 0.2f});
-  model.AddPart(a.basePivot->transform(), PrimitiveType::Box, {0, waist.y - torso.y + 0.02f, 0},
-                {0.34f, (torso.y - waist.y) * 2.f + 0.04f, 0.2f});
-  // The back of the head: centred behind the camera so that the headset view never sees it.
-  const float headUp = At(rest, JointType::Head).y - neckAt.y;
-  model.AddPart(neck, PrimitiveType::Sphere, {0, headUp, 0.1f}, Vector3{0.19f});
-  model.AddPart(neck, PrimitiveType::Capsule, {0, headUp * 0.35f, 0}, {0.1f, 0.08f, 0.1f});
-  for (const Limb* l : {&la, &ra}) {
-    const bool left = l == &la;
-    const JointType c = left ? JointType::LeftCollar : JointType::RightCollar;
-    const JointType s = left ? JointType::LeftShoulder : JointType::RightShoulder;
-    const JointType e = left ? JointType::LeftElbow : JointType::RightElbow;
-    const JointType w = left ? JointType::LeftWrist : JointType::RightWrist;
-    along(l->collar, c, s, PrimitiveType::Box, 0.12f);
-    along(l->shoulder, s, e, PrimitiveType::Box, 0.1f);
-    along(l->elbow, e, w, PrimitiveType::Box, 0.08f);
-    model.AddPart(l->elbow->transform(), PrimitiveType::Sphere,
-                  At(rest, w) - At(rest, e) + Vector3{left ? 0.04f : -0.04f, 0, 0}, Vector3{0.09f});
-  }
-  for (const Leg* l : {&ll, &rl}) {
-    const bool left = l == &ll;
-    const JointType h = left ? JointType::LeftHip : JointType::RightHip;
-    const JointType k = left ? JointType::LeftKnee : JointType::RightKnee;
-    const JointType an = left ? JointType::LeftAnkle : JointType::RightAnkle;
-    along(l->hip, h, k, PrimitiveType::Box, 0.14f);
-    along(l->knee, k, an, PrimitiveType::Box, 0.11f);
-    // The shoe, pointing forward (-z in the rest pose).
-    model.AddPart(l->knee->transform(), PrimitiveType::Box,
-                  At(rest, an) - At(rest, k) + Vector3{0, -0.02f, -0.06f}, {0.1f, 0.07f, 0.26f});
-  }
-}
-
-void Colour(SkinnedMeshRenderer& model) {
-  // One renderer, one material: a single shirt colour keeps the figure readable.
-  model.material()->SetColor(kShirt);
-  (void)kSkin;
-  (void)kShorts;
-  (void)kSocks;
+// The avatar's bones as the humanoid model's: the base pivot carries the pelvis, the hand
+// colliders the hands, the foot pivots the shoes.
+HumanoidBones ModelBones(const RiggedAvatar& a, const Limb& la, const Limb& ra, const Leg& ll,
+                         const Leg& rl, Transform* headPivot) {
+  using B = HumanBone;
+  HumanoidBones m;
+  auto set = [&](B b, GameObject* go) { m.bone[Index(b)] = go->transform(); };
+  set(B::Waist, a.basePivot.get());
+  set(B::Torso, a.torso.get());
+  set(B::Neck, a.neck.get());
+  m.bone[Index(B::Head)] = headPivot;
+  set(B::LeftCollar, la.collar);
+  set(B::LeftShoulder, la.shoulder);
+  set(B::LeftElbow, la.elbow);
+  set(B::LeftHand, la.hand);
+  set(B::RightCollar, ra.collar);
+  set(B::RightShoulder, ra.shoulder);
+  set(B::RightElbow, ra.elbow);
+  set(B::RightHand, ra.hand);
+  set(B::LeftHip, ll.hip);
+  set(B::LeftKnee, ll.knee);
+  set(B::LeftAnkle, ll.anklePivot);
+  set(B::RightHip, rl.hip);
+  set(B::RightKnee, rl.knee);
+  set(B::RightAnkle, rl.anklePivot);
+  return m;
 }
 
 }  // namespace
@@ -283,8 +251,14 @@ PlayerRig PlacePlayerRig(const PlayerRigSettings& settings) {
   rig.rightHand = ra.hand;
   GameObject* modelObject = GameObject::Create("AvatarModel", body->transform());
   auto* model = modelObject->AddComponent<SkinnedMeshRenderer>();
-  Dress(*model, rest, *a, la, ra, ll, rl, a->neck->transform());
-  Colour(*model);
+  // Dressed facing the sensor (-z) and looking ahead, which the neck does turned back from its
+  // rest; the head sits behind the headset camera, out of its view.
+  Transform* neckBone = a->neck->transform();
+  const Quaternion neckRest = neckBone->rotation();
+  neckBone->SetRotation(Quat::identity);
+  DressHumanoid(*model, ModelBones(*a, la, ra, ll, rl, a->headPivot.get()), Vec3::back,
+                LookOf(FigureKit::Player), 0.1f);
+  neckBone->SetRotation(neckRest);
 
   // --- the head rig: "Head" > "YAxisCorrection" > "VRCamera" ----------------------------------
   rig.headRig = GameObject::Create("Head");

@@ -17,8 +17,10 @@
 #include "platform/engine/engine.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
+#include "platform/render/skinned_mesh_renderer.h"
 #include "platform/sensor/scene_mapping.h"
 #include "platform/sensor/sim_runtime.h"
+#include "scenes/humanoid.h"
 #include "sensorlink/current_user_tracker.h"
 #include "sensorlink/nuitrack_loader.h"
 #include "sensorlink/nuitrack_manager.h"
@@ -148,6 +150,38 @@ TEST_F(Rig, TheHeadRigSitsAboveTheTrackedNeck) {
   EXPECT_LT(
       Vec3::Distance(rig.headRig->transform()->position(), Tracked(JointType::Neck) + 0.15f * up),
       0.03f);
+}
+
+// The avatar wears the humanoid model: looking ahead, its face is in front of its head and its
+// hair behind, all of it out of the headset camera's view; the badge sits on the player's left.
+TEST_F(Rig, TheAvatarsModelFacesAheadAndStaysOutOfTheHeadsetsView) {
+  RunUntil(Now() + 0.5);
+  auto* model = GameObject::Find("AvatarModel")->GetComponent<SkinnedMeshRenderer>();
+  ASSERT_NE(model, nullptr);
+  const FigureLook look = LookOf(FigureKit::Player);
+  Transform* cam = rig.camera->transform();
+  const Vector3 ahead = cam->forward();
+  int eyes = 0, hair = 0, badges = 0;
+  for (const auto& p : model->parts) {
+    const Vector3 at = p.bone->TransformPoint(p.offset);
+    const float front = Vec3::Dot(at - cam->position(), ahead);
+    if (p.color == look.eyes) {
+      ++eyes;
+      EXPECT_LT(front, rig.camera->nearClipPlane);  // never in front of the lens
+      EXPECT_GT(front, -0.05f);
+    } else if (p.color == look.hair) {
+      ++hair;
+      EXPECT_LT(front, -0.05f);
+    } else if (p.color == look.accent && p.bone.get() == rig.avatar->torso->transform()) {
+      if (Vec3::Dot(at - rig.avatar->torso->transform()->position(), ahead) > 0.f) {
+        ++badges;
+        EXPECT_GT(at.x, rig.avatar->torso->transform()->position().x);  // the player's left: +x
+      }
+    }
+  }
+  EXPECT_EQ(eyes, 2);
+  EXPECT_EQ(hair, 1);
+  EXPECT_EQ(badges, 1);
 }
 
 }  // namespace
