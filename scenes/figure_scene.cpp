@@ -64,8 +64,9 @@ void BuildFigureScene() {
   Pitch::Build();
   GameObject* cam = GameObject::Create("Main Camera");
   cam->tag = "MainCamera";
-  cam->transform()->SetPosition({0.3f, 0.35f, 5.5f});
-  cam->transform()->LookAt(Vector3{0.3f, -0.1f, -0.5f});
+  // Close in: --camera third-person (2.5 m behind, 1.2 m above) frames the whole row.
+  cam->transform()->SetPosition({0.3f, -0.2f, 3.4f});
+  cam->transform()->LookAt(Vector3{0.3f, -0.25f, -0.5f});
   cam->AddComponent<Camera>();
 
   Place("Player", FigureKit::Player, -3.f, 0.f, 0.f, FigureClips::Idle());
