@@ -212,12 +212,12 @@ std::shared_ptr<const AnimatorController> ZombieController() {
   l.AddState("walk", ZombieWalk())
       .AddTransition("attack")
       .Duration(0.2f)
-      .When(CM::Less, "Distance", 1.8f);
+      .When(CM::Less, "Distance", 2.f);
   l.AddState("crawl", ZombieCrawl());
   l.AddState("attack", ZombieAttack())
       .AddTransition("walk")
       .Duration(0.2f)
-      .When(CM::Greater, "Distance", 2.2f);
+      .When(CM::Greater, "Distance", 2.3f);
   auto& damage = l.AddState("damage", ZombieDamage());
   damage.AddTransition("death0")
       .Duration(0.1f)

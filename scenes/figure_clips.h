@@ -37,7 +37,8 @@ ClipPtr ZombieDeath(int variant);  // "death0": falls on its back; "death1": cru
 std::shared_ptr<const AnimatorController> Single(const ClipPtr& clip);
 // The zombie's: parameters "Walking" (bool), "DeathChoose", "HitPoints" (int, 100),
 // "TakeDamage" (trigger), "Distance" (float). climb -> walk (Walking) or crawl (not Walking)
-// at its end; walk -> attack within 1.8 m and back beyond 2.2 m; TakeDamage from any state ->
+// at its end; walk -> attack within 2 m (where a walking zombie stops) and back beyond 2.3 m;
+// TakeDamage from any state ->
 // damage; damage -> death0 or death1 (DeathChoose) when HitPoints <= 0, else back to walk.
 std::shared_ptr<const AnimatorController> ZombieController();
 }  // namespace FigureClips

@@ -326,6 +326,12 @@ Figure PlaceFigure(const FigureSettings& s) {
   GameObject* model = GameObject::Create(s.name + "Model", fig.root->transform());
   fig.model = model->AddComponent<SkinnedMeshRenderer>();
   DressHumanoid(*fig.model, fig.bones, fig.root->transform()->forward(), LookOf(s.kit));
+  if (s.ikModel) {
+    GameObject* ik = GameObject::Create(s.name + "IKModel", fig.root->transform());
+    fig.ikModel = ik->AddComponent<SkinnedMeshRenderer>();
+    DressHumanoid(*fig.ikModel, fig.bones, fig.root->transform()->forward(), LookOf(s.kit));
+    fig.ikModel->SetEnabled(false);
+  }
   if (s.controller) {
     fig.animator = fig.root->AddComponent<Animator>();
     for (int i = 0; i < kHumanBoneCount; ++i)

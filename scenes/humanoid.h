@@ -69,15 +69,19 @@ struct FigureSettings {
   float height = 1.8f;
   std::shared_ptr<const AnimatorController> controller;  // none: no Animator
   bool ragdoll = true;
+  // A second model on the same bones, "<name>IKModel", hidden: the IK/ragdoll model of a figure
+  // that shows one of two (the goalkeeper's IKMesh beside its AnimationMesh).
+  bool ikModel = false;
 };
 
 // What PlaceFigure made (borrowed; the scene owns them).
 struct Figure {
   GameObject* root = nullptr;
   HumanoidBones bones;
-  SkinnedMeshRenderer* model = nullptr;  // on "<name>Model", a child of the root
-  Animator* animator = nullptr;          // on the root
-  Ragdoll* ragdoll = nullptr;            // on the root; kinematic
+  SkinnedMeshRenderer* model = nullptr;    // on "<name>Model", a child of the root
+  SkinnedMeshRenderer* ikModel = nullptr;  // on "<name>IKModel", disabled; with ikModel only
+  Animator* animator = nullptr;            // on the root
+  Ragdoll* ragdoll = nullptr;              // on the root; kinematic
 };
 
 // A complete figure in the scene being built.

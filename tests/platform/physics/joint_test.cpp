@@ -158,6 +158,25 @@ TEST_F(JointTest, BodiesOfOneCollisionGroupPassThroughEachOther) {
   }
 }
 
+TEST_F(JointTest, ABodyDriftingUnderItsSleepThresholdFallsAsleepAndStops) {
+  struct Case {
+    float threshold;  // 0.005: asleep under 0.1 m/s; 0.05: under 0.32 m/s
+    bool sleeps;
+  } cases[] = {{0.005f, false}, {0.05f, true}};
+  for (const Case& c : cases) {
+    GameObject* b = Ball("Drifter", {0, 5, 0}, 0.2f);
+    Rigidbody* rb = b->GetComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->SetAngularDrag(0.f);
+    rb->SetSleepThreshold(c.threshold);
+    rb->SetVelocity({0.2f, 0, 0});
+    Step(300);
+    EXPECT_EQ(rb->IsSleeping(), c.sleeps) << c.threshold;
+    EXPECT_EQ(Vec3::Magnitude(rb->velocity()) < 0.01f, c.sleeps) << c.threshold;
+    DestroyImmediate(b);
+  }
+}
+
 TEST_F(RagdollTest, TheBuilderRefusesBonesOutOfOrder) {
   GameObject* root = GameObject::Create("Figure");
   GameObject* a = GameObject::Create("A", root->transform());

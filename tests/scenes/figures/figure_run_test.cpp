@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,23 @@ TEST_F(FigureRun, TheZombiesTriggerMovesItToTheNamedStateAndEventsFireOncePerLoo
   const long passes = static_cast<long>(std::floor(after)) - static_cast<long>(std::floor(before));
   EXPECT_EQ(passes, 3);
   EXPECT_EQ(events->Count("StartCrawling"), passes);
+
+  // Close to its target it attacks, one hit a loop; farther off it walks again.
+  zombie->SetFloat("Distance", 1.5f);
+  Seconds(0.3);
+  ASSERT_TRUE(zombie->GetCurrentAnimatorStateInfo(0).IsName("attack"));
+  const float swing = zombie->GetCurrentAnimatorStateInfo(0).length;
+  events->seen.clear();
+  const float from = zombie->GetCurrentAnimatorStateInfo(0).normalizedTime;
+  Seconds(2 * swing);
+  const float to = zombie->GetCurrentAnimatorStateInfo(0).normalizedTime;
+  const float hit = 0.55f / swing;  // the hit's place in the loop
+  EXPECT_EQ(events->Count("ZombieAttack"),
+            static_cast<long>(std::floor(to - hit)) - static_cast<long>(std::floor(from - hit)));
+  EXPECT_GE(events->Count("ZombieAttack"), 1);
+  zombie->SetFloat("Distance", 3.f);
+  Seconds(0.3);
+  EXPECT_TRUE(zombie->GetCurrentAnimatorStateInfo(0).IsName("walk"));
 
   zombie->SetTrigger("TakeDamage");
   Seconds(0.1);

@@ -94,6 +94,24 @@ TEST_F(HumanoidTest, TheFaceIsInFrontTheNumberBehindTheBadgeAndArmbandOnTheLeft)
   }
 }
 
+TEST_F(HumanoidTest, ASecondModelOnTheSameBonesStartsHidden) {
+  FigureSettings s;
+  s.name = "Keeper";
+  s.kit = FigureKit::Goalkeeper;
+  s.ikModel = true;
+  const Figure f = PlaceFigure(s);
+  ASSERT_NE(f.ikModel, nullptr);
+  EXPECT_EQ(f.ikModel->gameObject()->name, "KeeperIKModel");
+  EXPECT_FALSE(f.ikModel->enabled());
+  EXPECT_TRUE(f.model->enabled());
+  ASSERT_EQ(f.ikModel->parts.size(), f.model->parts.size());
+  for (size_t i = 0; i < f.model->parts.size(); ++i)
+    EXPECT_EQ(f.ikModel->parts[i].bone.get(), f.model->parts[i].bone.get());
+  s.ikModel = false;
+  s.name = "Plain";
+  EXPECT_EQ(PlaceFigure(s).ikModel, nullptr);
+}
+
 TEST_F(HumanoidTest, TheKitsAreTellableApart) {
   const FigureKit kits[] = {FigureKit::Player, FigureKit::Goalkeeper, FigureKit::WallPlayer,
                             FigureKit::Zombie};
