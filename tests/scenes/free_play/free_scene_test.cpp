@@ -1,5 +1,6 @@
-// The real free scene (and the menu before it) in this process, played through the virtual
-// player on real physics: kicks through the rig, the body, the kick-speed choice.
+// The real play scenes in this process (free play, the menu before it, the arcade), played
+// through the virtual player on real physics: kicks through the rig and their speed on the shot
+// board, the solid body, head-only delivery, the kick-speed choice, the TV camera's view.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -8,6 +9,7 @@
 #include "ball/ball_drop_script.h"
 #include "ball/ball_manager.h"
 #include "ball/new_ball_kick_control.h"
+#include "ball/score_manager.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "scenes/pitch.h"
@@ -177,6 +179,22 @@ TEST_F(FreeScene, TheTvDeveloperViewSitsOnTheScenesTvCamera) {
     EXPECT_LT(Quat::Angle(view->transform()->rotation(), placed->rotation()), 0.01f);
     Stop();
   }
+}
+
+// In the arcade the shot board is offered the kick's speed (shown times a factor in [5.8, 6.5]):
+// a kick lies between the slowest and the fastest clamped foot speed.
+TEST_F(FreeScene, TheArcadeShotBoardShowsTheSpeedOfAScriptedKick) {
+  Options o;
+  o.seed = 3;
+  o.player = "script:tests/fixtures/arcade_goal.txt";
+  Start(o, "arcadeScene");
+  RunFor(7);
+  ScoreManager* board = FindObjectOfType<ScoreManager>();
+  ASSERT_NE(board, nullptr);
+  ASSERT_GE(Logged("speed foot", true), 1) << "the foot met the ball";
+  const float slowest = 0.45f * Pitch::kSpeedMult * 0.01f / Pitch::kBallMass;
+  EXPECT_GE(board->speed[0], 5.8f * slowest);
+  EXPECT_LE(board->speed[0], 6.5f * kTopKickSpeed * 1.02f);
 }
 
 // "Faster balls" pressed in the menu by gaze is still the limit in free play.
