@@ -1,4 +1,5 @@
-// The command line of vrfootball (README: "Command line").
+// The command line of vrfootball (README: "Command line"). Every option is one row of the table
+// in cli.cpp: its name, its value's name, its help line and how its value is checked and kept.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "scenes/launch_settings.h"
 
 struct ScreenshotRequest {
   std::string path;
@@ -39,6 +42,13 @@ struct Options {
   bool version = false;
 };
 
+// The ranges the numbers of the command line are checked in.
+namespace CliLimits {
+inline constexpr double kMinFrameTime = 1e-4;
+inline constexpr double kMaxFrameTime = 0.25;
+inline constexpr double kMaxSeconds = 1e6;
+}  // namespace CliLimits
+
 // A bad command line: the message names the bad word.
 struct CliError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -46,3 +56,6 @@ struct CliError : std::runtime_error {
 
 Options ParseCommandLine(const std::vector<std::string>& args);
 std::string UsageText();
+
+// The start-up settings the scenes take from the command line.
+LaunchSettings LaunchSettingsOf(const Options& options);

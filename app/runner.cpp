@@ -18,11 +18,15 @@ uint64_t ClockSeed() {
          static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
+// The --start-scene name, checked before anything starts (the message lists the scenes).
 std::string FirstScene(const Engine& engine, const Options& o) {
   if (o.startScene.empty()) return FirstSceneName();
-  for (auto& s : engine.scenes())
+  std::string names;
+  for (auto& s : engine.scenes()) {
     if (s.name == o.startScene) return s.name;
-  throw CliError("unknown scene '" + o.startScene + "' for --start-scene");
+    names += (names.empty() ? "" : ", ") + s.name;
+  }
+  throw CliError("unknown scene '" + o.startScene + "' for --start-scene (" + names + ")");
 }
 
 void MainLoop(Engine& engine, const Options& o,
@@ -44,11 +48,14 @@ void MainLoop(Engine& engine, const Options& o,
 }  // namespace
 
 int RunGame(const Options& o) {
+  Engine engine;
+  const LaunchSettings settings = LaunchSettingsOf(o);
+  RegisterScenes(engine, settings);
+  const std::string first = FirstScene(engine, o);
   if (!o.logPath.empty() && !GameLog::Get().OpenFile(o.logPath)) {
     std::fprintf(stderr, "vrfootball: cannot write the log to %s\n", o.logPath.c_str());
     return 1;
   }
-  Engine engine;
   auto modules = MakeModules(o);
   int status = 0;
   try {
@@ -56,8 +63,7 @@ int RunGame(const Options& o) {
     uint64_t seed = o.seed ? *o.seed : ClockSeed();
     Random::InitState(seed);
     Debug::Log("engine: seed " + std::to_string(seed));
-    RegisterScenes(engine, o);
-    std::string first = FirstScene(engine, o);
+    PrepareFirstScene(settings);
     for (auto& m : modules) m->Setup(engine, o);
     engine.LoadSceneNow(first);
     MainLoop(engine, o, modules);

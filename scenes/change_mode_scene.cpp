@@ -91,7 +91,7 @@ void BuildChangeModeScene() {
 }
 }  // namespace
 
-void RegisterChangeModeScene(Engine& engine, const Options& options) {
-  (void)options;
+void RegisterChangeModeScene(Engine& engine, const LaunchSettings& settings) {
+  (void)settings;
   engine.RegisterScene(LaunchScenes::kMenuScene, BuildChangeModeScene);
 }

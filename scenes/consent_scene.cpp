@@ -43,7 +43,7 @@ void BuildConsentScene() {
 }
 }  // namespace
 
-void RegisterConsentScene(Engine& engine, const Options& options) {
-  (void)options;
+void RegisterConsentScene(Engine& engine, const LaunchSettings& settings) {
+  (void)settings;
   engine.RegisterScene(LaunchScenes::kConsentScene, BuildConsentScene);
 }

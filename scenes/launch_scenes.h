@@ -9,7 +9,7 @@
 // is brought up, and the start-up then hands over straight to the menu by name.
 #pragma once
 
-#include "app/cli.h"
+#include "scenes/launch_settings.h"
 
 class Engine;
 
@@ -35,12 +35,12 @@ inline constexpr const char* kSensorHelpURL = "https://vrfootball.example/sensor
 }  // namespace LaunchScenes
 
 // Each registers its scene; call them in build order.
-void RegisterConsentScene(Engine& engine, const Options& options);
-void RegisterRoleScene(Engine& engine, const Options& options);
-void RegisterStartupScene(Engine& engine, const Options& options);
-void RegisterChangeModeScene(Engine& engine, const Options& options);
+void RegisterConsentScene(Engine& engine, const LaunchSettings& settings);
+void RegisterRoleScene(Engine& engine, const LaunchSettings& settings);
+void RegisterStartupScene(Engine& engine, const LaunchSettings& settings);
+void RegisterChangeModeScene(Engine& engine, const LaunchSettings& settings);
 
 // --start-scene: whether it names a scene after the start-up, and, for one that does, the
 // objects and flags the launch would have left behind (call before the first scene loads).
-bool StartsAfterTheLaunch(const Options& options);
-void PrepareStartScene(const Options& options);
+bool StartsAfterTheLaunch(const LaunchSettings& settings);
+void PrepareStartScene(const LaunchSettings& settings);

@@ -26,6 +26,6 @@ void BuildRoleScene(const std::string& role) {
 }
 }  // namespace
 
-void RegisterRoleScene(Engine& engine, const Options& options) {
-  engine.RegisterScene(LaunchScenes::kRoleScene, [role = options.role] { BuildRoleScene(role); });
+void RegisterRoleScene(Engine& engine, const LaunchSettings& settings) {
+  engine.RegisterScene(LaunchScenes::kRoleScene, [role = settings.role] { BuildRoleScene(role); });
 }

@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "app/cli.h"
 #include "ball/attack_point_changer.h"
 #include "ball/ball_drop_script.h"
 #include "ball/goal_keeper.h"
@@ -202,11 +201,7 @@ namespace {
 MirrorSettings g_settings;
 }
 
-void Configure(const Options& options) {
-  g_settings = {};
-  if (auto to = ParseUdpEndpoint(options.mirrorTo)) g_settings.sendTo = *to;
-  g_settings.listenOn = {options.mirrorBind, static_cast<uint16_t>(options.mirrorPort)};
-}
+void Configure(const MirrorSettings& settings) { g_settings = settings; }
 
 const MirrorSettings& Settings() { return g_settings; }
 

@@ -10,20 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/net/udp_socket.h"
+#include "scenes/launch_settings.h"
 
-struct Options;
 class SyncManager;
-
-struct MirrorSettings {
-  UdpEndpoint sendTo{"127.0.0.1", 15000};  // the player's destination
-  UdpEndpoint listenOn{"0.0.0.0", 15000};  // what the viewer binds
-};
 
 namespace SceneMirroring {
 // Takes the addresses of --mirror-to and --mirror-port for the play scenes built from now on
 // (without a call they use MirrorSettings' defaults).
-void Configure(const Options& options);
+void Configure(const MirrorSettings& settings);
 const MirrorSettings& Settings();
 
 inline constexpr int kBallStandIns = 3;

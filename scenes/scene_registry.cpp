@@ -11,18 +11,21 @@
 
 // Build order: the launch (launch_scenes.h says why this order), then the play scenes, then
 // the demo scenes.
-void RegisterScenes(Engine& engine, const Options& options) {
-  RegisterConsentScene(engine, options);
-  RegisterRoleScene(engine, options);
-  RegisterStartupScene(engine, options);
-  RegisterChangeModeScene(engine, options);
-  SceneMirroring::Configure(options);
+void RegisterScenes(Engine& engine, const LaunchSettings& settings) {
+  RegisterConsentScene(engine, settings);
+  RegisterRoleScene(engine, settings);
+  RegisterStartupScene(engine, settings);
+  RegisterChangeModeScene(engine, settings);
+  SceneMirroring::Configure(settings.mirror);
   RegisterFreeScene(engine);
   RegisterArcadeScene(engine);
   RegisterWaitingScenes(engine);
   RegisterDemoScenes(engine);
   RegisterFigureScene(engine);
-  if (StartsAfterTheLaunch(options)) PrepareStartScene(options);
+}
+
+void PrepareFirstScene(const LaunchSettings& settings) {
+  if (StartsAfterTheLaunch(settings)) PrepareStartScene(settings);
 }
 
 std::string FirstSceneName() { return LaunchScenes::kConsentScene; }

@@ -14,21 +14,9 @@
 #include "sensorlink/nuitrack_manager.h"
 
 namespace {
-struct StartupSettings {
-  WifiConnect wifi = WifiConnect::none;
-  bool tv = false;
-  bool debugNoVr = false;
-};
-
-WifiConnect ParseWifi(const std::string& word) {
-  if (word == "VicoVR") return WifiConnect::VicoVR;
-  if (word == "TVico") return WifiConnect::TVico;
-  return WifiConnect::none;
-}
-
 // The objects that stay for the rest of the launch: the flag holder, the followed-user tracker
 // and the sensor manager.
-NuitrackManager* PlaceKeptObjects(const StartupSettings& s) {
+NuitrackManager* PlaceKeptObjects(const LaunchSettings& s) {
   GameObject::Create("GameModeParams")->AddComponent<GameModeParams>();
   GameObject::Create("CurrentUserTracker")->AddComponent<CurrentUserTracker>();
   auto* manager = GameObject::Create("NuitrackManager")->AddComponent<NuitrackManager>();
@@ -43,7 +31,7 @@ NuitrackManager* PlaceKeptObjects(const StartupSettings& s) {
   return manager;
 }
 
-void BuildStartupScene(const StartupSettings& s) {
+void BuildStartupScene(const LaunchSettings& s) {
   UiParts::MainCamera("Main Camera", {0, 1.6f, 0});
   GameObject* canvas = UiParts::Canvas("Canvas");
   UiParts::Label("Loading", canvas->transform(), "Looking for the sensor...", {0.5f, 0.5f}, {0, 0},
@@ -64,22 +52,20 @@ void BuildStartupScene(const StartupSettings& s) {
 }
 }  // namespace
 
-void RegisterStartupScene(Engine& engine, const Options& options) {
-  StartupSettings s{ParseWifi(options.wifi), options.tv, options.debugNoVr};
+void RegisterStartupScene(Engine& engine, const LaunchSettings& s) {
   engine.RegisterScene(LaunchScenes::kStartupScene, [s] { BuildStartupScene(s); });
 }
 
-bool StartsAfterTheLaunch(const Options& options) {
-  const std::string& s = options.startScene;
+bool StartsAfterTheLaunch(const LaunchSettings& settings) {
+  const std::string& s = settings.startScene;
   return !s.empty() && s != LaunchScenes::kConsentScene && s != LaunchScenes::kRoleScene &&
          s != LaunchScenes::kStartupScene;
 }
 
 // The flags follow the outcome --library-load names, so they are set before the start scene's
 // own behaviours start; the sensor manager still loads and starts the runtime as at a launch.
-void PrepareStartScene(const Options& options) {
-  StartupSettings s{ParseWifi(options.wifi), options.tv, options.debugNoVr};
-  NuitrackInitState predicted = options.libraryLoad == "ok" ? INIT_OK : INIT_NUITRACK_SERVICE_ERROR;
+void PrepareStartScene(const LaunchSettings& s) {
+  NuitrackInitState predicted = s.libraryLoads ? INIT_OK : INIT_NUITRACK_SERVICE_ERROR;
   LoadNextSceneTimed::ApplyInitState(predicted, s.tv, s.debugNoVr);
   if (options.role == "viewer") GameMode::SetMode(Mode::Viewer);
   PlaceKeptObjects(s);

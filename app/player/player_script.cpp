@@ -6,6 +6,12 @@
 #include <sstream>
 
 namespace {
+// The ranges the player's numbers are used in: seconds of a run, degrees of a turn of the head
+// or of a kick's direction, metres of one step.
+constexpr double kMaxTime = 1e6;
+constexpr double kMaxYaw = 180;
+constexpr double kMaxPitch = 90;
+constexpr double kMaxStep = 5;
 
 // Splits a line into words; "..." is one word. A lone '"' is an error.
 std::vector<std::string> Words(const std::string& line, std::string& error) {
@@ -42,13 +48,25 @@ struct LineParser {
   [[noreturn]] void Fail(const std::string& what) const {
     throw ScriptError(source + ":" + std::to_string(line) + ": " + what);
   }
-  float Number(size_t i, const char* what) const {
+  // A finite number in [lo, hi], the range the game uses it in.
+  double Number(size_t i, const char* what, double lo, double hi) const {
     const std::string& w = words[i];
     char* end = nullptr;
     double v = std::strtod(w.c_str(), &end);
     if (w.empty() || *end != '\0' || !std::isfinite(v))
       Fail(std::string("bad ") + what + " '" + w + "'");
-    return static_cast<float>(v);
+    if (v < lo || v > hi)
+      Fail(std::string(what) + " '" + w + "' is out of range (" + Limit(lo) + " to " + Limit(hi) +
+           ")");
+    return v;
+  }
+  float Float(size_t i, const char* what, double lo, double hi) const {
+    return static_cast<float>(Number(i, what, lo, hi));
+  }
+  static std::string Limit(double v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
   }
   void Count(size_t minArgs, size_t maxArgs) const {
     size_t n = words.size() - 2;
@@ -68,7 +86,7 @@ struct LineParser {
 ScriptAction ParseLine(LineParser& p) {
   ScriptAction a;
   a.line = p.line;
-  a.time = p.Number(0, "time");
+  a.time = p.Number(0, "time", -kMaxTime, kMaxTime);
   if (a.time < 0) p.Fail("time must not be negative");
   if (p.words.size() < 2) p.Fail("a time needs a verb");
   const std::string& v = p.words[1];
@@ -78,14 +96,14 @@ ScriptAction ParseLine(LineParser& p) {
   } else if (v == "tpose") {
     p.Count(1, 1);
     a.verb = ScriptVerb::TPose;
-    a.a = p.Number(2, "seconds");
+    a.a = p.Float(2, "seconds", -kMaxTime, kMaxTime);
     if (a.a <= 0) p.Fail("tpose needs a positive number of seconds");
   } else if (v == "kick") {
     p.Count(1, 3);
     a.verb = ScriptVerb::Kick;
     a.side = p.Side(2);
-    a.a = p.words.size() > 3 ? p.Number(3, "yaw") : 0.f;
-    a.b = p.words.size() > 4 ? p.Number(4, "strength") : 0.7f;
+    a.a = p.words.size() > 3 ? p.Float(3, "yaw", -kMaxYaw, kMaxYaw) : 0.f;
+    a.b = p.words.size() > 4 ? p.Float(4, "strength", -kMaxTime, kMaxTime) : 0.7f;
     if (a.b < 0 || a.b > 1) p.Fail("kick strength must be between 0 and 1");
   } else if (v == "header") {
     p.Count(0, 0);
@@ -93,13 +111,13 @@ ScriptAction ParseLine(LineParser& p) {
   } else if (v == "look") {
     p.Count(2, 2);
     a.verb = ScriptVerb::Look;
-    a.a = p.Number(2, "yaw");
-    a.b = p.Number(3, "pitch");
+    a.a = p.Float(2, "yaw", -kMaxYaw, kMaxYaw);
+    a.b = p.Float(3, "pitch", -kMaxPitch, kMaxPitch);
   } else if (v == "look-at") {
     p.Count(2, 2);
     a.verb = ScriptVerb::LookAt;
     a.name = p.words[2];
-    a.a = p.Number(3, "seconds");
+    a.a = p.Float(3, "seconds", -kMaxTime, kMaxTime);
     if (a.a <= 0) p.Fail("look-at needs a positive number of seconds");
   } else if (v == "touch") {
     p.Count(2, 2);
@@ -109,8 +127,8 @@ ScriptAction ParseLine(LineParser& p) {
   } else if (v == "step") {
     p.Count(2, 2);
     a.verb = ScriptVerb::Step;
-    a.a = p.Number(2, "dx");
-    a.b = p.Number(3, "dz");
+    a.a = p.Float(2, "dx", -kMaxStep, kMaxStep);
+    a.b = p.Float(3, "dz", -kMaxStep, kMaxStep);
   } else if (v == "leave" || v == "enter" || v == "quit") {
     p.Count(0, 0);
     a.verb = v == "leave" ? ScriptVerb::Leave : v == "enter" ? ScriptVerb::Enter : ScriptVerb::Quit;
@@ -184,10 +202,11 @@ PlayerScript ParseScript(const std::string& text, const std::string& source) {
     LineParser p{source, line, Words(raw, error)};
     if (!error.empty()) p.Fail(error);
     if (p.words.empty()) continue;
-    s.actions.push_back(ParseLine(p));
+    ScriptAction a = ParseLine(p);
+    if (!s.actions.empty() && a.time < s.actions.back().time)
+      p.Fail("time " + p.words[0] + " comes before the line above it");
+    s.actions.push_back(std::move(a));
   }
-  std::stable_sort(s.actions.begin(), s.actions.end(),
-                   [](const ScriptAction& x, const ScriptAction& y) { return x.time < y.time; });
   CheckInView(s);
   return s;
 }

@@ -5,8 +5,10 @@
 // fingers on the phone's screen, then none); bot [arcade|free|tutorial|zombie]; quit. Names may be
 // written in double quotes (for names with blanks).
 //
-// A script is parsed whole before anything runs: the first bad line throws ScriptError
-// "<source>:<line>: <what is wrong>".
+// Times never go back from one line to the next; numbers are finite and in the range the
+// player uses them in (seconds up to 10^6, yaw within +-180 degrees, pitch within +-90, a step
+// within +-5 m). A script is parsed whole before anything runs: the first bad line throws
+// ScriptError "<source>:<line>: <what is wrong>".
 #pragma once
 
 #include <stdexcept>
@@ -47,7 +49,7 @@ struct ScriptAction {
 
 struct PlayerScript {
   std::string source;
-  std::vector<ScriptAction> actions;  // in time order (lines of equal time in file order)
+  std::vector<ScriptAction> actions;  // in time order, as written
 };
 
 PlayerScript ParseScript(const std::string& text, const std::string& source);

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr char kMagic[8] = {'V', 'R', 'F', 'R', 'E', 'C', '\r', '\n'};
-constexpr size_t kHeaderSize = 8 + 4 + 8;
 constexpr size_t kJointBytes = 8 * 4;
 constexpr size_t kUserBytes = 4 + 1 + nuitrack::kJointCount * kJointBytes;
 

@@ -1,11 +1,16 @@
 #include "platform/engine/player_prefs.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -16,6 +21,7 @@ struct Store {
   std::mutex mu;
   nlohmann::json data = nlohmann::json::object();
   std::string path;
+  std::set<std::string> warned;  // keys already reported as unreadable
 };
 Store& S() {
   static Store s;
@@ -53,6 +59,23 @@ auto Locked(F&& f) {
   std::lock_guard lock(S().mu);
   return f(S());
 }
+
+bool LoadLocked(Store& s, const std::string& text, std::string* why) {
+  s.data = nlohmann::json::object();
+  s.warned.clear();
+  try {
+    nlohmann::json j = nlohmann::json::parse(text);
+    if (!j.is_object()) throw std::runtime_error("not a JSON object");
+    for (auto& [k, v] : j.items())
+      if (!v.is_number() && !v.is_string())
+        throw std::runtime_error("key " + k + " is not a number or string");
+    s.data = std::move(j);
+    return true;
+  } catch (const std::exception& e) {
+    if (why) *why = e.what();
+    return false;
+  }
+}
 }  // namespace
 
 void PreferencesStore::Open(const std::string& path) {
@@ -60,26 +83,25 @@ void PreferencesStore::Open(const std::string& path) {
   Store& s = S();
   s.path = path;
   s.data = nlohmann::json::object();
+  s.warned.clear();
   std::ifstream in(path);
   if (!in) return;
   std::stringstream text;
   text << in.rdbuf();
   in.close();
-  try {
-    nlohmann::json j = nlohmann::json::parse(text.str());
-    if (!j.is_object()) throw std::runtime_error("not a JSON object");
-    for (auto& [k, v] : j.items())
-      if (!v.is_number() && !v.is_string()) throw std::runtime_error("key " + k + " is not a number or string");
-    s.data = std::move(j);
-  } catch (const std::exception& e) {
-    SetAside(path, e.what());
-  }
+  std::string why;
+  if (!LoadLocked(s, text.str(), &why)) SetAside(path, why);
+}
+
+bool PreferencesStore::Load(const std::string& text, std::string* why) {
+  return Locked([&](Store& s) { return LoadLocked(s, text, why); });
 }
 
 void PreferencesStore::UseMemory() {
   std::lock_guard lock(S().mu);
   S().path.clear();
   S().data = nlohmann::json::object();
+  S().warned.clear();
 }
 
 const std::string& PreferencesStore::path() { return S().path; }
@@ -101,11 +123,47 @@ std::string PreferencesStore::DumpJson() {
   return Locked([](Store& s) { return s.data.dump(); });
 }
 
+namespace {
+// A number that does not fit the type it is read as is unreadable for that key: one warning,
+// then the default.
+void WarnOnce(Store& s, const std::string& key, const char* what) {
+  if (!s.warned.insert(key).second) return;
+  Debug::LogWarning("engine: preferences key " + key + " is not " + what + "; default used");
+}
+
+std::optional<int> IntOf(const nlohmann::json& v) {
+  if (v.is_number_unsigned()) {
+    auto u = v.get<uint64_t>();
+    if (u <= static_cast<uint64_t>(std::numeric_limits<int>::max())) return static_cast<int>(u);
+  } else if (v.is_number_integer()) {
+    auto i = v.get<int64_t>();
+    if (i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max())
+      return static_cast<int>(i);
+  } else if (v.is_number_float()) {
+    double d = v.get<double>();
+    if (d == std::trunc(d) && d >= std::numeric_limits<int>::min() &&
+        d <= std::numeric_limits<int>::max())
+      return static_cast<int>(d);
+  }
+  return std::nullopt;
+}
+
+std::optional<float> FloatOf(const nlohmann::json& v) {
+  double d = v.get<double>();
+  if (std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max())
+    return static_cast<float>(d);
+  return std::nullopt;
+}
+}  // namespace
+
 namespace PlayerPrefs {
 int GetInt(std::string_view key, int def) {
   return Locked([&](Store& s) {
     auto it = s.data.find(std::string(key));
-    return (it != s.data.end() && it->is_number()) ? it->get<int>() : def;
+    if (it == s.data.end() || !it->is_number()) return def;
+    if (auto v = IntOf(*it)) return *v;
+    WarnOnce(s, std::string(key), "an integer in range");
+    return def;
   });
 }
 void SetInt(std::string_view key, int value) {
@@ -118,7 +176,10 @@ void SetInt(std::string_view key, int value) {
 float GetFloat(std::string_view key, float def) {
   return Locked([&](Store& s) {
     auto it = s.data.find(std::string(key));
-    return (it != s.data.end() && it->is_number()) ? it->get<float>() : def;
+    if (it == s.data.end() || !it->is_number()) return def;
+    if (auto v = FloatOf(*it)) return *v;
+    WarnOnce(s, std::string(key), "a number in range");
+    return def;
   });
 }
 void SetFloat(std::string_view key, float value) {

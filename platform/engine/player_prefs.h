@@ -13,6 +13,9 @@ class PreferencesStore {
   static void Open(const std::string& path);
   // Keeps everything in memory only (tests; the default until Open).
   static void UseMemory();
+  // Takes the keys of a preferences file's text into the store; false, with the reason, when
+  // the text is not ours (the store is then left empty).
+  static bool Load(const std::string& text, std::string* why);
   static const std::string& path();
   static std::string DefaultPath();  // $XDG_CONFIG_HOME/vrfootball/prefs.json or ~/.config/...
   static std::string DumpJson();     // the store as JSON text (scene dump)

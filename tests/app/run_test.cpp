@@ -1,6 +1,7 @@
 // The real executable, headless.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
@@ -57,6 +58,18 @@ TEST(Run, BadCommandLineExitsWithTwoAndNamesTheWord) {
   r = RunVrfootball("--start-scene noSuchScene --headless --seconds 1");
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.output.find("noSuchScene"), std::string::npos);
+}
+
+TEST(Run, AnUnknownStartSceneIsRefusedBeforeAnythingStarts) {
+  std::string d = ScratchDir("startscene");
+  RunResult r = RunVrfootball("--headless --start-scene freescene --log " + d + "/l.txt --prefs " +
+                              d + "/p.json");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.output.find("'freescene'"), std::string::npos) << r.output;
+  for (const char* name : {"consentScene", "changeModeScene", "freeScene"})
+    EXPECT_NE(r.output.find(name), std::string::npos) << name;
+  EXPECT_FALSE(std::filesystem::exists(d + "/l.txt"));
+  EXPECT_FALSE(std::filesystem::exists(d + "/p.json"));
 }
 
 TEST(Run, HelpAndVersion) {

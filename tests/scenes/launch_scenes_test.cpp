@@ -57,11 +57,12 @@ class LaunchScenesTest : public testing::Test {
     GameMode::Reset();
     CurrentUserTracker::ResetState();
   }
-  void Start(const Options& o, const std::string& scene) {
+  void Start(const LaunchSettings& settings, const std::string& scene) {
     engine = std::make_unique<Engine>();
     world = std::make_unique<PhysicsWorld>();  // the menu's gaze casts rays
     engine->AddSystem(world.get());
-    RegisterScenes(*engine, o);
+    RegisterScenes(*engine, settings);
+    PrepareFirstScene(settings);
     engine->LoadSceneNow(scene);
   }
   void Seconds(double s) {
@@ -132,7 +133,7 @@ TEST_F(LaunchScenesTest, RoleFromTheCommandLineOrTheButtons) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.role) + (c.press ? c.press : ""));
     GameMode::SetMode(c.mode == Mode::Player ? Mode::Viewer : Mode::Player);
-    Options o;
+    LaunchSettings o;
     o.role = c.role;
     Start(o, "roleScene");
     Seconds(0.5);
@@ -149,8 +150,8 @@ TEST_F(LaunchScenesTest, RoleFromTheCommandLineOrTheButtons) {
 }
 
 TEST_F(LaunchScenesTest, TheStartUpTakesItsSettingsFromTheCommandLine) {
-  Options o;
-  o.wifi = "TVico";
+  LaunchSettings o;
+  o.wifi = WifiConnect::TVico;
   o.tv = true;
   o.debugNoVr = true;
   Start(o, "startupScene");
@@ -217,9 +218,9 @@ TEST_F(LaunchScenesTest, StartSceneGetsTheFlagsAndObjectsOfALaunch) {
   for (const Case& c : {Case{"fail:3", true}, Case{"ok", false}}) {
     SCOPED_TRACE(c.load);
     ResetFlags();
-    Options o;
+    LaunchSettings o;
     o.startScene = "changeModeScene";
-    o.libraryLoad = c.load;
+    o.libraryLoads = std::string(c.load) == "ok";
     AndroidSettings a;
     a.answerDuringCall = true;
     a.initAnswer = InitAnswer::Parse(c.load);

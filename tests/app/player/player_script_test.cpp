@@ -44,12 +44,18 @@ TEST(PlayerScript, EveryVerbParsesWithItsArguments) {
   EXPECT_FLOAT_EQ(s.actions[15].b, 0.5f);
 }
 
-TEST(PlayerScript, ActionsRunInTimeOrderAndEqualTimesKeepTheirLines) {
-  PlayerScript s = ParseScript("5 header\n1 look 0 0\n1 stand\n", "s");
+TEST(PlayerScript, EqualTimesKeepTheirLinesAndTimesMustNotGoBack) {
+  PlayerScript s = ParseScript("1 look 0 0\n1 stand\n5 header\n", "s");
   ASSERT_EQ(s.actions.size(), 3u);
-  EXPECT_EQ(s.actions[0].line, 2);
-  EXPECT_EQ(s.actions[1].line, 3);
-  EXPECT_EQ(s.actions[2].line, 1);
+  EXPECT_EQ(s.actions[0].line, 1);
+  EXPECT_EQ(s.actions[1].line, 2);
+  EXPECT_EQ(s.actions[2].line, 3);
+  try {
+    ParseScript("5 header\n# comment\n1 look 0 0\n", "s");
+    ADD_FAILURE() << "accepted a time going back";
+  } catch (const ScriptError& e) {
+    EXPECT_EQ(std::string(e.what()), "s:3: time 1 comes before the line above it");
+  }
 }
 
 TEST(PlayerScript, BadLinesAreRefusedNamingTheLine) {
@@ -81,6 +87,15 @@ TEST(PlayerScript, BadLinesAreRefusedNamingTheLine) {
       {"1 bot golf", "s.txt:2: bad bot mode 'golf' (arcade, free, tutorial or zombie)"},
       {"1 enter", "s.txt:2: enter while in view"},
       {"1 leave\n2 leave", "s.txt:3: leave while out of view"},
+      {"1 step 1e39 0", "s.txt:2: dx '1e39' is out of range (-5 to 5)"},
+      {"1 step 0 -6", "s.txt:2: dz '-6' is out of range (-5 to 5)"},
+      {"1e39 stand", "s.txt:2: time '1e39' is out of range (-1e+06 to 1e+06)"},
+      {"1e400 stand", "s.txt:2: bad time '1e400'"},
+      {"1 look 200 0", "s.txt:2: yaw '200' is out of range (-180 to 180)"},
+      {"1 look 0 -91", "s.txt:2: pitch '-91' is out of range (-90 to 90)"},
+      {"1 kick left 1e39", "s.txt:2: yaw '1e39' is out of range (-180 to 180)"},
+      {"1 tpose 1e39", "s.txt:2: seconds '1e39' is out of range (-1e+06 to 1e+06)"},
+      {"1 look-at Ball inf", "s.txt:2: bad seconds 'inf'"},
   };
   for (auto [line, message] : cases) {
     try {

@@ -68,4 +68,34 @@ TEST_F(Prefs, UnreadableFileIsSetAsideAndDefaultsApply) {
   PlayerPrefs::SetInt("Tutorial", 1);  // a fresh file is written
   EXPECT_EQ(OnDisk()["Tutorial"], 1);
 }
+TEST_F(Prefs, NumbersOutOfRangeAreUnreadableForTheirKeyOnly) {
+  const struct {
+    const char* json;
+    int asInt;      // GetInt with default -7
+    float asFloat;  // GetFloat with default -7
+  } cases[] = {
+      {"4294967297", -7, 4294967297.f},
+      {"-2147483649", -7, -2147483649.f},
+      {"1.9", -7, 1.9f},
+      {"1e300", -7, -7.f},
+      {"-1e300", -7, -7.f},
+      {"2147483647", 2147483647, 2147483647.f},
+      {"-2147483648", -2147483647 - 1, -2147483648.f},
+      {"15.0", 15, 15.f},
+      {"3", 3, 3.f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    GameLog::Get().StopCapture();
+    GameLog::Get().StartCapture();
+    std::string why;
+    ASSERT_TRUE(PreferencesStore::Load(std::string("{\"n\": ") + c.json + ", \"ok\": 2}", &why));
+    EXPECT_EQ(PlayerPrefs::GetInt("n", -7), c.asInt);
+    EXPECT_EQ(PlayerPrefs::GetInt("n", -7), c.asInt);  // the warning comes once
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("n", -7.f), c.asFloat);
+    EXPECT_EQ(PlayerPrefs::GetInt("ok", 0), 2);                 // the other keys stay readable
+    int warnings = c.asInt == -7 || c.asFloat == -7.f ? 1 : 0;  // once per key
+    EXPECT_EQ(GameLog::Get().CountCaptured("engine: preferences key n is not", true), warnings);
+  }
+}
 }  // namespace
