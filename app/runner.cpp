@@ -29,6 +29,14 @@ std::string FirstScene(const Engine& engine, const Options& o) {
   throw CliError("unknown scene '" + o.startScene + "' for --start-scene (" + names + ")");
 }
 
+void OpenPreferences(const Options& o) {
+  try {
+    PreferencesStore::Open(o.prefsPath.empty() ? PreferencesStore::DefaultPath() : o.prefsPath);
+  } catch (const PreferencesRefused& e) {
+    throw CliError(e.what());
+  }
+}
+
 void MainLoop(Engine& engine, const Options& o,
               std::vector<std::unique_ptr<RunnerModule>>& modules) {
   for (;;) {
@@ -59,7 +67,7 @@ int RunGame(const Options& o) {
   auto modules = MakeModules(o);
   int status = 0;
   try {
-    PreferencesStore::Open(o.prefsPath.empty() ? PreferencesStore::DefaultPath() : o.prefsPath);
+    OpenPreferences(o);
     uint64_t seed = o.seed ? *o.seed : ClockSeed();
     Random::InitState(seed);
     Debug::Log("engine: seed " + std::to_string(seed));

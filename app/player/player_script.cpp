@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <sstream>
+
+#include "platform/engine/file_read.h"
 
 namespace {
 // The ranges the player's numbers are used in: seconds of a run, degrees of a turn of the head
@@ -212,9 +213,7 @@ PlayerScript ParseScript(const std::string& text, const std::string& source) {
 }
 
 PlayerScript LoadScript(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ScriptError(path + ": cannot read the player script");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseScript(text.str(), path);
+  FileRead f = ReadWholeFile(path);
+  if (!f.ok()) throw ScriptError(path + ": cannot read the player script: it " + f.why);
+  return ParseScript(f.text, path);
 }

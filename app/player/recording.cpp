@@ -7,11 +7,18 @@
 #include <cstring>
 #include <sstream>
 
+#include "platform/engine/file_read.h"
+
 namespace {
 
 constexpr char kMagic[8] = {'V', 'R', 'F', 'R', 'E', 'C', '\r', '\n'};
 constexpr size_t kJointBytes = 8 * 4;
 constexpr size_t kUserBytes = 4 + 1 + nuitrack::kJointCount * kJointBytes;
+// Caps on what a record may declare, checked before anything is kept for it.
+constexpr uint32_t kMaxUsers = 16;
+constexpr uint32_t kMaxPresses = 64;
+constexpr uint32_t kMaxNameBytes = 256;
+constexpr double kMaxFps = 1000;
 
 // --- little-endian writing ---------------------------------------------------------------
 struct Out {
@@ -134,6 +141,8 @@ SensorFrameRecord ReadSensor(In& in) {
   r.time = in.F64();
   size_t at = in.pos;
   uint32_t n = in.U32();
+  if (n > kMaxUsers)
+    in.Fail(std::to_string(n) + " users (at most " + std::to_string(kMaxUsers) + ")", at);
   if (size_t(n) * kUserBytes != in.end - in.pos)
     in.Fail(std::to_string(n) + " users do not fit the record's length", at);
   r.users.resize(n);
@@ -162,9 +171,17 @@ EngineFrameRecord ReadFrame(In& in) {
   uint8_t quit = in.U8();
   if (quit > 1) in.Fail("a bad quit flag", at);
   r.quit = quit == 1;
+  at = in.pos;
   uint32_t n = in.U32();
+  if (n > kMaxPresses)
+    in.Fail(std::to_string(n) + " presses (at most " + std::to_string(kMaxPresses) + ")", at);
   for (uint32_t i = 0; i < n; ++i) {
+    at = in.pos;
     uint32_t len = in.U32();
+    if (len > kMaxNameBytes)
+      in.Fail("a name of " + std::to_string(len) + " bytes (at most " +
+                  std::to_string(kMaxNameBytes) + ")",
+              at);
     in.Need(len);
     r.presses.push_back(in.b.substr(in.pos, len));
     in.pos += len;
@@ -265,7 +282,7 @@ Recording ParseRecording(const std::string& bytes, const std::string& source) {
             8);
   if (r.version == 0) in.Fail("version 0 is not a version", 8);
   r.fps = in.F64();
-  if (r.fps <= 0) in.Fail("a sensor rate that is not positive", 12);
+  if (r.fps <= 0 || r.fps > kMaxFps) in.Fail("a sensor rate out of range (0 to 1000)", 12);
   uint32_t count = 0;
   for (;;) {
     size_t start = in.pos;
@@ -300,11 +317,9 @@ Recording ParseRecording(const std::string& bytes, const std::string& source) {
 }
 
 Recording ReadRecording(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) throw RecordingError(path + ": cannot read the recording");
-  std::ostringstream s;
-  s << f.rdbuf();
-  return ParseRecording(s.str(), path);
+  FileRead f = ReadWholeFile(path);
+  if (!f.ok()) throw RecordingError(path + ": cannot read the recording: it " + f.why);
+  return ParseRecording(f.text, path);
 }
 
 // --- sources ---------------------------------------------------------------------------------

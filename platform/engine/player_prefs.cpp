@@ -2,25 +2,26 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <stdexcept>
 
+#include "platform/engine/atomic_write.h"
 #include "platform/engine/debug_log.h"
+#include "platform/engine/file_read.h"
 
 namespace {
 struct Store {
   std::mutex mu;
   nlohmann::json data = nlohmann::json::object();
   std::string path;
+  bool writable = true;          // false: a file we could not read is there; it is kept as it is
+  bool writeFailed = false;      // the last write failed (reported once until one succeeds)
   std::set<std::string> warned;  // keys already reported as unreadable
 };
 Store& S() {
@@ -28,30 +29,46 @@ Store& S() {
   return s;
 }
 
-void SetAside(const std::string& path, const std::string& why) {
+// The first of "<path>.unreadable", "<path>.unreadable.2", ... that is free.
+std::string AsideName(const std::string& path) {
   std::string aside = path + ".unreadable";
   std::error_code ec;
-  std::filesystem::rename(path, aside, ec);
-  Debug::LogWarning("engine: preferences file " + path + " is unreadable (" + why +
+  for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++n)
+    aside = path + ".unreadable." + std::to_string(n);
+  return aside;
+}
+
+// A file that is not ours is moved out of the way (never over an earlier one); when even that
+// fails it stays where it is and is not written over.
+void SetAside(Store& s, const std::string& why) {
+  const std::string file = FollowSymlinks(s.path);
+  const std::string aside = AsideName(file);
+  std::error_code ec;
+  std::filesystem::rename(file, aside, ec);
+  if (ec) {
+    s.writable = false;
+    Debug::LogWarning("engine: preferences file " + s.path + " is unreadable (" + why +
+                      ") and cannot be set aside (" + ec.message() +
+                      "); it is kept as it is, defaults apply and changes are not stored");
+    return;
+  }
+  Debug::LogWarning("engine: preferences file " + s.path + " is unreadable (" + why +
                     "); set aside as " + aside + ", defaults apply");
 }
 
+// A failed write leaves the values in memory and the game going; the next write that works
+// stores them all.
 void WriteLocked(Store& s) {
-  if (s.path.empty()) return;
-  namespace fs = std::filesystem;
-  fs::path target(s.path);
-  std::error_code ec;
-  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  std::string tmp = s.path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::trunc);
-    if (!out) throw std::runtime_error("cannot write preferences to " + tmp);
-    out << s.data.dump(2) << "\n";
-    out.flush();
-    if (!out) throw std::runtime_error("cannot write preferences to " + tmp);
+  if (s.path.empty() || !s.writable) return;
+  std::string why = WriteFileAtomically(s.path, s.data.dump(2) + "\n");
+  if (why.empty()) {
+    s.writeFailed = false;
+    return;
   }
-  fs::rename(tmp, target, ec);
-  if (ec) throw std::runtime_error("cannot replace " + s.path + ": " + ec.message());
+  if (!s.writeFailed)
+    Debug::LogWarning("engine: cannot write the preferences to " + s.path + " (" + why +
+                      "); they are kept for this run");
+  s.writeFailed = true;
 }
 
 template <class F>
@@ -81,16 +98,25 @@ bool LoadLocked(Store& s, const std::string& text, std::string* why) {
 void PreferencesStore::Open(const std::string& path) {
   std::lock_guard lock(S().mu);
   Store& s = S();
-  s.path = path;
+  s.path.clear();
   s.data = nlohmann::json::object();
   s.warned.clear();
-  std::ifstream in(path);
-  if (!in) return;
-  std::stringstream text;
-  text << in.rdbuf();
-  in.close();
+  s.writable = true;
+  s.writeFailed = false;
+  FileRead f = ReadWholeFile(path);
+  using O = FileRead::Outcome;
+  if (f.outcome == O::NotRegular || f.outcome == O::TooLarge)
+    throw PreferencesRefused("the preferences file " + path + " " + f.why);
+  s.path = path;
+  if (f.outcome == O::Missing) return;
+  if (f.outcome == O::Unreadable) {
+    s.writable = false;
+    Debug::LogWarning("engine: preferences file " + path + " cannot be read (" + f.why +
+                      "); it is kept as it is, defaults apply and changes are not stored");
+    return;
+  }
   std::string why;
-  if (!LoadLocked(s, text.str(), &why)) SetAside(path, why);
+  if (!LoadLocked(s, f.text, &why)) SetAside(s, why);
 }
 
 bool PreferencesStore::Load(const std::string& text, std::string* why) {
@@ -102,6 +128,8 @@ void PreferencesStore::UseMemory() {
   S().path.clear();
   S().data = nlohmann::json::object();
   S().warned.clear();
+  S().writable = true;
+  S().writeFailed = false;
 }
 
 const std::string& PreferencesStore::path() { return S().path; }

@@ -122,6 +122,30 @@ TEST(Recording, MalformedFilesAreRefusedSayingWhatAndWhere) {
   EXPECT_THROW(ReadRecording("/nonexistent/r.bin"), RecordingError);
 }
 
+TEST(Recording, DeclaredCountsAreCappedBeforeAnythingIsKept) {
+  struct Case {
+    void (*change)(Recording&);
+    const char* message;
+  } cases[] = {
+      {[](Recording& r) { r.sensor[0].users.resize(17); }, "17 users (at most 16)"},
+      {[](Recording& r) { r.frames[0].presses.assign(65, "Button"); }, "65 presses (at most 64)"},
+      {[](Recording& r) { r.frames[0].presses = {std::string(257, 'b')}; },
+       "a name of 257 bytes (at most 256)"},
+      {[](Recording& r) { r.fps = 1e300; }, "a sensor rate out of range"},
+      {[](Recording& r) { r.fps = 0; }, "a sensor rate out of range"},
+  };
+  for (const Case& c : cases) {
+    Recording r = Sample();
+    c.change(r);
+    std::string got = Refusal(SerializeRecording(r));
+    EXPECT_NE(got.find(c.message), std::string::npos) << "got: " << got << "\nwant: " << c.message;
+  }
+  Recording atTheCaps = Sample();
+  atTheCaps.sensor[0].users.resize(16);
+  atTheCaps.frames[0].presses.assign(64, std::string(256, 'b'));
+  EXPECT_EQ(Refusal(SerializeRecording(atTheCaps)), "");
+}
+
 TEST(Recording, ReplaySourceGivesEachFramesUsers) {
   Recording r = Sample();
   ReplaySource src(r);
