@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli.h"
 #include "app/physics_module.h"
 #include "app/player/player_module.h"
 #include "app/system_module.h"
@@ -60,7 +61,9 @@ class FreeSceneRun : public testing::Test {
     auto player = std::make_unique<PlayerModule>();
     player_ = player.get();
     modules_.push_back(std::move(player));
-    RegisterScenes(*engine_, o);
+    const LaunchSettings settings = LaunchSettingsOf(o);
+    RegisterScenes(*engine_, settings);
+    PrepareFirstScene(settings);
     for (auto& m : modules_) m->Setup(*engine_, o);
     engine_->LoadSceneNow(scene);
   }
