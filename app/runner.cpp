@@ -1,7 +1,10 @@
 #include "app/runner.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 
 #include "app/runner_module.h"
@@ -37,11 +40,33 @@ void OpenPreferences(const Options& o) {
   }
 }
 
+// --dump-scene and --screenshot are written at the end or later in the run: their folders are
+// checked before it starts, as --record's file is.
+void CheckOutputFolder(const std::string& option, const std::string& path) {
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  const std::string f = folder.empty() ? "." : folder.string();
+  std::error_code ec;
+  if (!std::filesystem::is_directory(f, ec))
+    throw CliError("bad value '" + path + "' for " + option + " (the folder " + f +
+                   " does not exist)");
+  if (::access(f.c_str(), W_OK) != 0)
+    throw CliError("bad value '" + path + "' for " + option + " (the folder " + f +
+                   " cannot be written)");
+}
+
+void CheckOutputFolders(const Options& o) {
+  if (!o.dumpScene.empty()) CheckOutputFolder("--dump-scene", o.dumpScene);
+  for (const ScreenshotRequest& r : o.screenshots) CheckOutputFolder("--screenshot", r.path);
+}
+
+// A log that can no longer be written ends the run as a failure.
+bool LogLost() { return !GameLog::Get().WriteFailure().empty(); }
+
 void MainLoop(Engine& engine, const Options& o,
               std::vector<std::unique_ptr<RunnerModule>>& modules) {
   for (;;) {
     if (o.seconds >= 0 && engine.time().unscaledTime >= o.seconds - 1e-9) break;
-    if (engine.quitRequested()) break;
+    if (engine.quitRequested() || LogLost()) break;
     bool quit = false;
     for (auto& m : modules) quit = quit || m->WantsQuit();
     if (quit) break;
@@ -60,6 +85,7 @@ int RunGame(const Options& o) {
   const LaunchSettings settings = LaunchSettingsOf(o);
   RegisterScenes(engine, settings);
   const std::string first = FirstScene(engine, o);
+  CheckOutputFolders(o);
   if (!o.logPath.empty() && !GameLog::Get().OpenFile(o.logPath)) {
     std::fprintf(stderr, "vrfootball: cannot write the log to %s\n", o.logPath.c_str());
     return 1;
@@ -86,5 +112,9 @@ int RunGame(const Options& o) {
     status = 1;
   }
   for (auto& m : modules) m->Shutdown(engine);
+  if (!o.logPath.empty() && !GameLog::Get().CloseFile()) {
+    std::fprintf(stderr, "vrfootball: %s\n", GameLog::Get().WriteFailure().c_str());
+    status = 1;
+  }
   return status;
 }

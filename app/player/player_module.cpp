@@ -4,6 +4,7 @@
 #include "app/window/keyboard_player.h"
 #include "platform/android/android_bridge.h"
 #include "platform/engine/application.h"
+#include "platform/engine/debug_log.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/player_prefs.h"
 #include "platform/engine/random.h"
@@ -112,6 +113,12 @@ void PlayerModule::BeforeFrame(Engine& engine) {
     }
   } else if (script_) {
     script_->Update(*this);
+    const double end = script_->EndTime();
+    if (end >= 0 && Now() >= end - 1e-9 && !quit_) {
+      Debug::Log("engine: player script " + script_->source() + " is over; the run ends " +
+                 Fmt::Fixed(ScriptRunner::kAfterLastAction, 0) + " s after its last action");
+      quit_ = true;
+    }
   }
 }
 

@@ -140,8 +140,8 @@ ScriptAction ParseLine(LineParser& p) {
   } else if (v == "fingers") {
     p.Count(2, 2);
     a.verb = ScriptVerb::Fingers;
-    a.a = p.Number(2, "count");
-    a.b = p.Number(3, "seconds");
+    a.a = p.Float(2, "count", -kMaxTime, kMaxTime);
+    a.b = p.Float(3, "seconds", -kMaxTime, kMaxTime);
     if (a.a < 1 || a.a > 10 || a.a != static_cast<int>(a.a))
       p.Fail("fingers needs a whole count from 1 to 10");
     if (a.b <= 0) p.Fail("fingers needs a positive number of seconds");

@@ -1,9 +1,21 @@
 #include "app/player/script_runner.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <stdexcept>
 
 #include "app/player/virtual_player.h"
 #include "platform/input/input.h"
+
+ScriptRunner::ScriptRunner(PlayerScript script) : script_(std::move(script)) {
+  double last = 0;
+  for (const ScriptAction& a : script_.actions) {
+    if (a.verb == ScriptVerb::Quit || a.verb == ScriptVerb::Bot) return;
+    const bool lasts = a.verb == ScriptVerb::TPose || a.verb == ScriptVerb::LookAt;
+    const double seconds = a.verb == ScriptVerb::Fingers ? a.b : lasts ? a.a : 0.0;
+    last = std::max(last, a.time + seconds);
+  }
+  endTime_ = last + kAfterLastAction;
+}
 
 void ScriptRunner::Update(PlayerControl& control) {
   const double now = control.Now();
@@ -56,8 +68,8 @@ void ScriptRunner::Run(const ScriptAction& a, PlayerControl& control) {
       break;
     case ScriptVerb::Press:
       if (!control.Press(a.name))
-        std::fprintf(stderr, "vrfootball: %s:%d: no UI object '%s' to press\n",
-                     script_.source.c_str(), a.line, a.name.c_str());
+        throw std::runtime_error(script_.source + ":" + std::to_string(a.line) +
+                                 ": no UI object '" + a.name + "' to press");
       break;
     case ScriptVerb::Fingers:
       InputFeed::SetTouchCount(static_cast<int>(a.a));

@@ -1,6 +1,7 @@
 #include "platform/engine/debug_log.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -9,6 +10,8 @@ struct GameLog::Impl {
   std::mutex mu;
   FILE* out = stderr;
   bool ownsFile = false;
+  std::string path;     // of the file, when it is one
+  std::string failure;  // why writing the file failed; "" while it works
   bool muted = false;
   bool capturing = false;
   std::vector<LogEntry> captured;
@@ -32,7 +35,25 @@ bool GameLog::OpenFile(const std::string& path) {
   if (impl().ownsFile) std::fclose(impl().out);
   impl().out = f;
   impl().ownsFile = true;
+  impl().path = path;
+  impl().failure.clear();
   return true;
+}
+
+bool GameLog::CloseFile() {
+  std::lock_guard lock(impl().mu);
+  Impl& m = impl();
+  if (!m.ownsFile) return m.failure.empty();
+  if (std::fclose(m.out) != 0 && m.failure.empty())
+    m.failure = "cannot write the log to " + m.path + ": " + std::strerror(errno);
+  m.out = stderr;
+  m.ownsFile = false;
+  return m.failure.empty();
+}
+
+std::string GameLog::WriteFailure() const {
+  std::lock_guard lock(impl().mu);
+  return impl().failure;
 }
 
 void GameLog::UseStderr() {
@@ -40,6 +61,7 @@ void GameLog::UseStderr() {
   if (impl().ownsFile) std::fclose(impl().out);
   impl().out = stderr;
   impl().ownsFile = false;
+  impl().failure.clear();
 }
 
 void GameLog::SetMuted(bool muted) {
@@ -55,8 +77,11 @@ void GameLog::Write(char level, std::string_view text) {
   std::lock_guard lock(m.mu);
   if (m.capturing) m.captured.push_back({level, std::string(text)});
   if (m.muted) return;
-  std::fprintf(m.out, "%.3f %c %.*s\n", t, level, static_cast<int>(text.size()), text.data());
-  std::fflush(m.out);
+  const bool ok = std::fprintf(m.out, "%.3f %c %.*s\n", t, level, static_cast<int>(text.size()),
+                               text.data()) >= 0 &&
+                  std::fflush(m.out) == 0;
+  if (!ok && m.ownsFile && m.failure.empty())
+    m.failure = "cannot write the log to " + m.path + ": " + std::strerror(errno);
 }
 
 void GameLog::StartCapture() {

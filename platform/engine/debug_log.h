@@ -25,6 +25,10 @@ class GameLog {
 
   // Writes to a file (truncated) instead of standard error; false when it cannot be opened.
   bool OpenFile(const std::string& path);
+  // Closes the file (back to standard error); false when anything written to it was lost.
+  bool CloseFile();
+  // Why writing the log file failed ("cannot write the log to PATH: reason"); "" while it works.
+  std::string WriteFailure() const;
   void UseStderr();
   // Silences output (tests); capture still works.
   void SetMuted(bool muted);

@@ -56,5 +56,6 @@ void WriteSceneDump(const std::string& path) {
   std::ofstream out(path, std::ios::trunc);
   if (!out) throw std::runtime_error("cannot write the scene dump to " + path);
   out << SceneDumpJson() << "\n";
-  if (!out) throw std::runtime_error("cannot write the scene dump to " + path);
+  out.close();
+  if (out.fail()) throw std::runtime_error("cannot write the scene dump to " + path);
 }

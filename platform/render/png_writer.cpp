@@ -1,5 +1,8 @@
 #include "platform/render/png_writer.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 #pragma GCC diagnostic push
@@ -15,6 +18,17 @@ void WritePng(const std::string& path, int width, int height, const std::vector<
       rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
     throw std::invalid_argument("picture bytes do not match " + std::to_string(width) + "x" +
                                 std::to_string(height));
-  if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4))
-    throw std::runtime_error("cannot write the picture " + path);
+  int size = 0;
+  unsigned char* png = stbi_write_png_to_mem(rgba.data(), width * 4, width, height, 4, &size);
+  if (!png) throw std::runtime_error("cannot encode the picture " + path);
+  // Every step of the write is checked: a full disk fails at the write or at the close.
+  FILE* f = std::fopen(path.c_str(), "wb");
+  bool ok = f && std::fwrite(png, 1, static_cast<size_t>(size), f) == static_cast<size_t>(size);
+  int err = errno;
+  if (f && std::fclose(f) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  STBIW_FREE(png);
+  if (!ok) throw std::runtime_error("cannot write the picture " + path + ": " + std::strerror(err));
 }

@@ -95,4 +95,38 @@ TEST(OutsideFilesRun, APreferencesFileThatCannotBeReadIsKeptAsItIs) {
       << log;
   EXPECT_NE(log.find("engine: scene loaded changeModeScene"), std::string::npos) << log;
 }
+TEST(OutsideFilesRun, OutputThatCannotBeWrittenFailsTheRun) {
+  const std::string d = ScratchDir("outside_full");
+  if (::mknod((d + "/full").c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+    GTEST_SKIP() << "no device nodes here (not root)";
+  const std::string full = d + "/full";
+  const struct {
+    const char* option;
+    std::string message;
+  } cases[] = {
+      {"--log", "cannot write the log to " + full + ": No space left on device"},
+      {"--dump-scene", "cannot write the scene dump to " + full},
+  };
+  for (const auto& c : cases) {
+    RunResult r = RunVrfootball(std::string("--headless --seconds 1 --prefs ") + d + "/p.json " +
+                                c.option + " " + full);
+    EXPECT_EQ(r.status, 1) << c.option << ": " << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << c.option << ": " << r.output;
+  }
+  EXPECT_TRUE(fs::is_character_file(full));
+}
+
+TEST(OutsideFilesRun, OutputFoldersAreCheckedBeforeTheRun) {
+  const std::string d = ScratchDir("outside_folders");
+  std::ofstream(d + "/file") << "not a folder";
+  for (const char* option : {"--dump-scene", "--screenshot"}) {
+    for (const std::string& path : {d + "/missing/out", d + "/file/out"}) {
+      RunResult r = RunVrfootball(std::string("--headless --seconds 1 --prefs ") + d +
+                                  "/p.json --log " + d + "/l.txt " + option + " " + path);
+      EXPECT_EQ(r.status, 2) << option << " " << path << ": " << r.output;
+      EXPECT_NE(r.output.find(path), std::string::npos) << r.output;
+      EXPECT_FALSE(fs::exists(d + "/l.txt")) << "the run started";
+    }
+  }
+}
 }  // namespace

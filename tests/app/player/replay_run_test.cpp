@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <string>
 
 #include "app/player/player_module.h"
 #include "platform/engine/debug_log.h"
@@ -58,7 +60,13 @@ PlayerRun RunPlayer(const std::string& player, const std::string& record, double
 
 TEST(Replay, ARecordingPlaysBackBitExactly) {
   std::string d = ScratchDir("replay_unit");
-  PlayerRun recorded = RunPlayer("script:tests/fixtures/player_demo.txt", d + "/r.bin", 20);
+  // The demo's moves without its presses: this scene has nothing to press.
+  std::ofstream moves(d + "/moves.txt");
+  std::ifstream demo("tests/fixtures/player_demo.txt");
+  for (std::string line; std::getline(demo, line);)
+    if (line.find("press") == std::string::npos) moves << line << "\n";
+  moves.close();
+  PlayerRun recorded = RunPlayer("script:" + d + "/moves.txt", d + "/r.bin", 20);
   PlayerRun replayed = RunPlayer("replay:" + d + "/r.bin", "", 20);
   ASSERT_GT(recorded.skeletons.size(), 500u);
   ASSERT_EQ(replayed.skeletons.size(), recorded.skeletons.size());

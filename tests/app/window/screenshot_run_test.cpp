@@ -1,5 +1,7 @@
 // The real executable writes pictures of the running demo scene.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -51,12 +53,32 @@ TEST(ScreenshotRun, TwoPicturesOfTheRunningScene) {
   EXPECT_NE(log.find("I engine: screenshot " + d + "/b.png"), std::string::npos);
 }
 
+// A folder that is not there is refused before the run (exit 2); a picture that cannot be
+// written once the run is on (a full disk) is a failure at run time (exit 1).
 TEST(ScreenshotRun, UnwritablePictureIsARunTimeFailure) {
   std::string d = ScratchDir("badshot");
   RunResult r = RunVrfootball("--headless --seconds 1 --prefs " + d +
                               "/p.json --screenshot /nonexistent-folder/x.png");
-  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_EQ(r.status, 2) << r.output;
   EXPECT_NE(r.output.find("/nonexistent-folder/x.png"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("engine: seed"), std::string::npos) << "the run started";
+  if (::mknod((d + "/full").c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+    GTEST_SKIP() << "no device nodes here (not root)";
+  r = RunVrfootball("--headless --seconds 1 --prefs " + d + "/p.json --screenshot " + d + "/full");
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("cannot write the picture " + d + "/full: No space left on device"),
+            std::string::npos)
+      << r.output;
+}
+
+TEST(ScreenshotRun, APathWithAnAtIsAPath) {
+  std::string d = ScratchDir("atshot");
+  RunResult r = RunVrfootball("--headless --start-scene demoScene --seconds 0.5 --prefs " + d +
+                              "/p.json --screenshot " + d + "/shot@2x.png --screenshot " + d +
+                              "/early.png@0.25");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(Load(d + "/shot@2x.png").width, 1280);
+  EXPECT_EQ(Load(d + "/early.png").width, 1280);
 }
 }  // namespace
 
