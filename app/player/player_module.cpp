@@ -38,6 +38,7 @@ void ConfigureAndroid(const Options& o) {
 
 void PlayerModule::Setup(Engine& engine, const Options& o) {
   engine_ = &engine;
+  scriptEndsRun_ = o.seconds < 0;  // --seconds says how long the run lasts
   ConfigureAndroid(o);
   VrRuntime::Reset();
   MotionSettings motion;
@@ -114,7 +115,7 @@ void PlayerModule::BeforeFrame(Engine& engine) {
   } else if (script_) {
     script_->Update(*this);
     const double end = script_->EndTime();
-    if (end >= 0 && Now() >= end - 1e-9 && !quit_) {
+    if (scriptEndsRun_ && end >= 0 && Now() >= end - 1e-9 && !quit_) {
       Debug::Log("engine: player script " + script_->source() + " is over; the run ends " +
                  Fmt::Fixed(ScriptRunner::kAfterLastAction, 0) + " s after its last action");
       quit_ = true;

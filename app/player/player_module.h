@@ -62,6 +62,7 @@ class PlayerModule : public RunnerModule, public EngineSystem, public PlayerCont
   std::unique_ptr<RecordingWriter> writer_;
   std::vector<std::string> pressesThisFrame_;
   bool quit_ = false;
+  bool scriptEndsRun_ = true;
   bool added_ = false;
   double lastTime_ = 0;
 };

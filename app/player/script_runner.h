@@ -24,9 +24,9 @@ class ScriptRunner {
   // Performs one action now, whatever its time (the keyboard's actions).
   void Perform(const ScriptAction& a, PlayerControl& control) { Run(a, control); }
   bool BotActive() const { return bot_ != nullptr; }
-  // When the run ends by itself: kAfterLastAction after the last action's time and what it
-  // lasts (a T-pose's or a look's seconds); < 0 for a script with quit or bot, which end the
-  // run their own way.
+  // When the run ends by itself (unless --seconds says how long it lasts): kAfterLastAction after
+  // the last action's time and what it lasts (a T-pose's or a look's seconds); < 0 for a script
+  // with quit or bot, which end the run their own way.
   double EndTime() const { return endTime_; }
   const std::string& source() const { return script_.source; }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
@@ -44,6 +45,17 @@ TEST(ScriptRun, AScriptWithoutQuitEndsAFewSecondsAfterItsLastAction) {
         << log;
     EXPECT_NEAR(LastTime(log), c.end, 0.05) << c.script;
   }
+}
+
+TEST(ScriptRun, SecondsSayHowLongTheRunLasts) {
+  const std::string d = ScratchDir("script_seconds");
+  std::ofstream(d + "/s.txt") << "0 stand\n";
+  RunResult r = RunVrfootball(
+      "--headless --start-scene freeScene --seconds 6 --player script:" + d + "/s.txt --prefs " +
+      d + "/p.json --log " + d + "/l.txt --dump-scene " + d + "/d.json");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NEAR(nlohmann::json::parse(ReadFile(d + "/d.json"))["time"].get<double>(), 6, 0.05);
+  EXPECT_EQ(ReadFile(d + "/l.txt").find("is over"), std::string::npos);
 }
 
 TEST(ScriptRun, TheDemoScriptOfTheReadmeReturns) {
