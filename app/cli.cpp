@@ -44,12 +44,6 @@ uint64_t Unsigned(const std::string& v, uint64_t hi) {
   return n;
 }
 
-int Port(const std::string& v) {
-  uint64_t p = Unsigned(v, 65535);
-  if (p == 0) throw BadValue{"a port from 1 to 65535"};
-  return static_cast<int>(p);
-}
-
 std::string OneOf(const std::string& v, std::initializer_list<const char*> words) {
   std::string list;
   for (const char* w : words) {

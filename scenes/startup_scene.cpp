@@ -67,7 +67,7 @@ bool StartsAfterTheLaunch(const LaunchSettings& settings) {
 void PrepareStartScene(const LaunchSettings& s) {
   NuitrackInitState predicted = s.libraryLoads ? INIT_OK : INIT_NUITRACK_SERVICE_ERROR;
   LoadNextSceneTimed::ApplyInitState(predicted, s.tv, s.debugNoVr);
-  if (options.role == "viewer") GameMode::SetMode(Mode::Viewer);
+  if (s.role == "viewer") GameMode::SetMode(Mode::Viewer);
   PlaceKeptObjects(s);
   DontDestroyOnLoad(CurrentUserTracker::Instance()->gameObject());  // it marks itself only at start
 }

@@ -38,7 +38,9 @@ class FigureRun : public ::testing::Test {
     options.player = "none";
     options.startScene = "figureScene";
     modules = MakeModules(options);
-    RegisterScenes(engine, options);
+    const LaunchSettings settings = LaunchSettingsOf(options);
+    RegisterScenes(engine, settings);
+    PrepareFirstScene(settings);
     for (auto& m : modules) m->Setup(engine, options);
     engine.LoadSceneNow("figureScene");
   }
