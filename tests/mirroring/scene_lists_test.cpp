@@ -5,7 +5,6 @@
 
 #include <functional>
 
-#include "app/cli.h"
 #include "mirroring/sync_manager.h"
 #include "platform/animation/animation_system.h"
 #include "platform/engine/engine.h"
@@ -59,9 +58,8 @@ Built Build(const char* scene, const std::function<void()>& build, Mode role) {
 }  // namespace
 
 TEST(SceneMirroring, PlayerAndViewerListTheSameObjectsInEachPlayScene) {
-  Options loopback;
-  loopback.mirrorBind = "127.0.0.1";
-  loopback.mirrorPort = 0;
+  MirrorSettings loopback;
+  loopback.listenOn = {"127.0.0.1", 0};
   SceneMirroring::Configure(loopback);
   const struct {
     const char* scene;
@@ -79,5 +77,5 @@ TEST(SceneMirroring, PlayerAndViewerListTheSameObjectsInEachPlayScene) {
     EXPECT_FALSE(player.spectatorActive);
     EXPECT_TRUE(viewer.spectatorActive);
   }
-  SceneMirroring::Configure(Options{});
+  SceneMirroring::Configure(MirrorSettings{});
 }
