@@ -23,6 +23,9 @@ class PlayerControl {
   virtual std::optional<Vector3> ScenePoint(const std::string& objectName) = 0;
   // Clicks the named toggle or button as a finger would; false when nothing was pressed.
   virtual bool Press(const std::string& objectName) = 0;
+  // A second person in view: walks in at t and stands dx, dz metres (sensor frame) from the
+  // player's spot, or walks out (come false).
+  virtual void Visitor(double t, bool come, float dx, float dz) = 0;
   virtual void Quit() = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "app/player/player_module.h"
 
+#include <algorithm>
+
 #include "app/window/display.h"
 #include "app/window/keyboard_player.h"
 #include "platform/android/android_bridge.h"
@@ -50,17 +52,19 @@ void PlayerModule::Setup(Engine& engine, const Options& o) {
     runtime_->KeepConfigIn(nuitrack::SimConfigFile(
         nuitrack::SimConfigFile::BesidePreferences(PreferencesStore::path())));
   player_ = std::make_shared<VirtualPlayer>();
+  crowd_ = std::make_shared<Crowd>();
+  crowd_->Add(player_);
   std::shared_ptr<nuitrack::UserSource> source;
   const std::string& p = o.player;
   try {
     if (p.rfind("script:", 0) == 0) {
       script_ = std::make_unique<ScriptRunner>(LoadScript(p.substr(7)));
-      source = player_;
+      source = crowd_;
     } else if (p.rfind("replay:", 0) == 0) {
       replay_ = std::make_unique<Recording>(ReadRecording(p.substr(7)));
       source = std::make_shared<ReplaySource>(*replay_);
     } else if (p != "none") {
-      source = player_;  // the bot, the keyboard and the default run move the virtual player
+      source = crowd_;  // the bot, the keyboard and the default run move the virtual player
     }
     if (ResolvePlayer(o) == "keyboard") {
       keyboard_ = std::make_unique<KeyboardPlayer>();
@@ -91,6 +95,36 @@ std::optional<Vector3> PlayerModule::ScenePoint(const std::string& objectName) {
   GameObject* go = GameObject::Find(objectName);
   if (!go) return std::nullopt;
   return SceneMapping::Current().ToRoom(go->transform()->position());
+}
+
+// The visitor (user 2) is made at his first call, out of view beside his spot; he walks in
+// (and out) as the player does, and steps from spot to spot once in.
+void PlayerModule::Visitor(double t, bool come, float dx, float dz) {
+  t = std::max(t, visitorNext_);  // his actions stay in time order
+  if (!come) {
+    if (visitor_ && visitorIn_) visitor_->Leave(t);
+    visitorIn_ = false;
+    return;
+  }
+  const Vector3 spot = player_->settings().home + Vector3{dx, 0, dz};
+  if (!visitor_) {
+    PlayerSettings s;
+    s.userId = player_->settings().userId + 1;
+    s.home = spot;
+    s.inViewAtStart = false;
+    visitor_ = std::make_shared<VirtualPlayer>(s);
+    crowd_->Add(visitor_);
+    visitorAt_ = spot;
+  }
+  if (!visitorIn_) {
+    visitor_->Enter(t);
+    visitorIn_ = true;
+    t += VirtualPlayer::kOutOfView / VirtualPlayer::kWalkSpeed;
+  }
+  const Vector3 d = spot - visitorAt_;
+  if (Vec3::Magnitude(d) > 1e-4f) visitor_->Step(t, d.x, d.z);
+  visitorAt_ = spot;
+  visitorNext_ = t;
 }
 
 bool PlayerModule::Press(const std::string& objectName) {

@@ -44,6 +44,7 @@ class PlayerModule : public RunnerModule, public EngineSystem, public PlayerCont
   double Now() const override;
   std::optional<Vector3> ScenePoint(const std::string& objectName) override;
   bool Press(const std::string& objectName) override;
+  void Visitor(double t, bool come, float dx, float dz) override;
   void Quit() override { quit_ = true; }
 
   const std::shared_ptr<nuitrack::SimulatedRuntime>& runtime() const { return runtime_; }
@@ -54,6 +55,11 @@ class PlayerModule : public RunnerModule, public EngineSystem, public PlayerCont
   Engine* engine_ = nullptr;
   std::shared_ptr<nuitrack::SimulatedRuntime> runtime_;
   std::shared_ptr<VirtualPlayer> player_;
+  std::shared_ptr<Crowd> crowd_;  // the player and, once called in, the visitor
+  std::shared_ptr<VirtualPlayer> visitor_;
+  Vector3 visitorAt_{0, 0, 0};
+  bool visitorIn_ = false;
+  double visitorNext_ = 0;  // the time of his last action
   std::unique_ptr<ScriptRunner> script_;
   std::unique_ptr<KeyboardPlayer> keyboard_;  // --player keyboard: keys become script lines
   std::unique_ptr<ScriptRunner> keyboardRunner_;

@@ -153,6 +153,23 @@ ScriptAction ParseLine(LineParser& p) {
       if (a.name != "arcade" && a.name != "free" && a.name != "tutorial" && a.name != "zombie")
         p.Fail("bad bot mode '" + a.name + "' (arcade, free, tutorial or zombie)");
     }
+  } else if (v == "unplug" || v == "plug") {
+    p.Count(0, 0);
+    a.verb = v == "unplug" ? ScriptVerb::Unplug : ScriptVerb::Plug;
+  } else if (v == "occlude") {
+    p.Count(1, 1);
+    a.verb = ScriptVerb::Occlude;
+    a.a = p.Float(2, "seconds", -kMaxTime, kMaxTime);
+    if (a.a <= 0) p.Fail("occlude needs a positive number of seconds");
+  } else if (v == "visitor") {
+    a.verb = ScriptVerb::Visitor;
+    if (p.words.size() == 3 && p.words[2] == "off") {
+      a.name = "off";
+    } else {
+      p.Count(2, 2);
+      a.a = p.Float(2, "dx", -kMaxStep, kMaxStep);
+      a.b = p.Float(3, "dz", -kMaxStep, kMaxStep);
+    }
   } else {
     p.Fail("unknown verb '" + v + "'");
   }

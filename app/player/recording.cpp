@@ -112,6 +112,13 @@ std::string SensorPayload(const SensorFrameRecord& r) {
   return o.b;
 }
 
+std::string UnpluggedPayload(int64_t frame, double time) {
+  Out o;
+  o.I64(frame);
+  o.F64(time);
+  return o.b;
+}
+
 std::string FramePayload(const EngineFrameRecord& r) {
   Out o;
   o.I32(r.frameCount);
@@ -132,6 +139,15 @@ std::string Record(char type, const std::string& payload) {
   o.U8(static_cast<uint8_t>(type));
   o.U32(static_cast<uint32_t>(payload.size()));
   return o.b + payload;
+}
+
+int64_t ReadUnplugged(In& in, uint32_t version) {
+  if (version < 2) in.Fail("an unplugged-sensor record in a version 1 file", in.pos - 5);
+  if (in.end - in.pos != 16) in.Fail("an unplugged-sensor record of the wrong length", in.pos);
+  int64_t frame = in.I64();
+  if (frame < 0) in.Fail("a negative frame index", in.pos - 8);
+  in.F64();
+  return frame;
 }
 
 SensorFrameRecord ReadSensor(In& in) {
@@ -240,6 +256,9 @@ void RecordingWriter::Emit(char type, const std::string& payload) {
 
 void RecordingWriter::Write(const SensorFrameRecord& r) { Emit('S', SensorPayload(r)); }
 void RecordingWriter::Write(const EngineFrameRecord& r) { Emit('F', FramePayload(r)); }
+void RecordingWriter::WriteUnplugged(int64_t frame, double time) {
+  Emit('U', UnpluggedPayload(frame, time));
+}
 
 void RecordingWriter::Close() {
   if (!open_) return;
@@ -262,6 +281,7 @@ std::string SerializeRecording(const Recording& r) {
   o.F64(r.fps);
   uint32_t n = 0;
   for (const auto& s : r.sensor) o.b += Record('S', SensorPayload(s)), ++n;
+  for (int64_t u : r.unplugged) o.b += Record('U', UnpluggedPayload(u, u / r.fps)), ++n;
   for (const auto& f : r.frames) o.b += Record('F', FramePayload(f)), ++n;
   Out e;
   e.U32(n);
@@ -308,6 +328,8 @@ Recording ParseRecording(const std::string& bytes, const std::string& source) {
     }
     if (type == 'S')
       r.sensor.push_back(ReadSensor(body));
+    else if (type == 'U')
+      r.unplugged.push_back(ReadUnplugged(body, r.version));
     else if (type == 'F')
       r.frames.push_back(ReadFrame(body));
     else
@@ -324,8 +346,17 @@ Recording ReadRecording(const std::string& path) {
 
 // --- sources ---------------------------------------------------------------------------------
 
-ReplaySource::ReplaySource(const Recording& r) : fps_(r.fps) {
+ReplaySource::ReplaySource(const Recording& r)
+    : fps_(r.fps), unplugged_(r.unplugged.begin(), r.unplugged.end()) {
   for (const SensorFrameRecord& s : r.sensor) frames_[s.frame] = s.users;
+}
+
+bool ReplaySource::PluggedAt(double t) { return !unplugged_.count(std::llround(t * fps_)); }
+
+bool RecordingSource::PluggedAt(double t) {
+  const bool plugged = !inner_ || inner_->PluggedAt(t);
+  if (!plugged) writer_.WriteUnplugged(std::llround(t * fps_), t);
+  return plugged;
 }
 
 void ReplaySource::UsersAt(double t, std::vector<nuitrack::SimUser>& out) {

@@ -3,11 +3,12 @@
 // simulated runtime the same bodies and the headset the same poses, so the same run with the
 // same seed gives the same log and scene dump.
 //
-// File format (little-endian), version 1:
+// File format (little-endian), version 2 (version 1 is read too: it has no 'U' records):
 //   magic "VRFREC\r\n" (8 bytes), u32 version, f64 sensor frames per second
 //   records: u8 type, u32 payload length, payload
 //     'S' sensor frame: i64 frame index, f64 time, u32 users, per user: i32 id, u8 occluded,
 //         25 joints of f32 position x y z, f32 rotation w x y z, f32 confidence
+//     'U' a sensor frame with the sensor unplugged (no frames at all): i64 frame index, f64 time
 //     'F' engine frame: i32 frame count, f64 time, f32 head position x y z, f32 head rotation
 //         w x y z, u8 quit, u32 presses, per press: u32 length, bytes
 //     'E' end (last): u32 number of records before it, u32 CRC-32 of every byte before 'E'
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <fstream>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -45,10 +47,11 @@ struct EngineFrameRecord {
 };
 
 struct Recording {
-  static constexpr uint32_t kVersion = 1;
+  static constexpr uint32_t kVersion = 2;
   uint32_t version = kVersion;
   double fps = 30;
   std::vector<SensorFrameRecord> sensor;
+  std::vector<int64_t> unplugged;  // sensor frames without the sensor
   std::vector<EngineFrameRecord> frames;
 };
 
@@ -59,6 +62,7 @@ class RecordingWriter {
   ~RecordingWriter();
   void Write(const SensorFrameRecord& r);
   void Write(const EngineFrameRecord& r);
+  void WriteUnplugged(int64_t frame, double time);
   void Close();
   bool open() const { return open_; }
 
@@ -84,10 +88,12 @@ class ReplaySource : public nuitrack::UserSource {
  public:
   explicit ReplaySource(const Recording& r);
   void UsersAt(double t, std::vector<nuitrack::SimUser>& out) override;
+  bool PluggedAt(double t) override;
 
  private:
   double fps_;
   std::map<int64_t, std::vector<nuitrack::SimUser>> frames_;
+  std::set<int64_t> unplugged_;
 };
 
 // Records what another source puts in view.
@@ -96,6 +102,7 @@ class RecordingSource : public nuitrack::UserSource {
   RecordingSource(std::shared_ptr<nuitrack::UserSource> inner, RecordingWriter& writer, double fps)
       : inner_(std::move(inner)), writer_(writer), fps_(fps) {}
   void UsersAt(double t, std::vector<nuitrack::SimUser>& out) override;
+  bool PluggedAt(double t) override;
 
  private:
   std::shared_ptr<nuitrack::UserSource> inner_;

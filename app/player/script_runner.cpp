@@ -82,6 +82,18 @@ void ScriptRunner::Run(const ScriptAction& a, PlayerControl& control) {
                                  ": no bot in this build to hand over to");
       bot_->Begin(a.name, control);
       break;
+    case ScriptVerb::Unplug:
+      p.Unplug(a.time);
+      break;
+    case ScriptVerb::Plug:
+      p.Plug(a.time);
+      break;
+    case ScriptVerb::Occlude:
+      p.Occlude(a.time, a.a);
+      break;
+    case ScriptVerb::Visitor:
+      control.Visitor(a.time, a.name != "off", a.a, a.b);
+      break;
     case ScriptVerb::Quit:
       control.Quit();
       break;

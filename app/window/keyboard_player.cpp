@@ -42,6 +42,15 @@ std::vector<std::string> KeyboardPlayer::Poll(double now, Vector2 picture) {
     emit(inView_ ? "leave" : "enter");
     inView_ = !inView_;
   }
+  if (Input::GetKeyDown(KeyCode::U)) {
+    emit(plugged_ ? "unplug" : "plug");
+    plugged_ = !plugged_;
+  }
+  if (Input::GetKeyDown(KeyCode::O)) emit("occlude 2");
+  if (Input::GetKeyDown(KeyCode::V)) {
+    emit(visitor_ ? "visitor off" : "visitor 0.25 -0.8");
+    visitor_ = !visitor_;
+  }
 
   float yaw = yaw_, pitch = pitch_;
   if (Input::GetMouseButton(1)) {

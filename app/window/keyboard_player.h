@@ -6,6 +6,8 @@
 //   Z / X        kick with the left / right leg (Shift held: full strength)
 //   H            head the ball               W A S D  step 0.25 m (sensor frame: W -z, S +z,
 //   L            leave the view / come back             A -x, D +x)
+//   U            unplug the sensor / plug it in again    O  something hides the player for 2 s
+//   V            a second person steps in front of the player / walks out again
 //   right mouse button held + move: turn the head    Q / E  turn the head 15 degrees
 //   2 (held), or both mouse buttons held: a two-finger touch
 //   Space        a tap in the middle of the screen
@@ -34,5 +36,7 @@ class KeyboardPlayer {
  private:
   float yaw_ = 0.f, pitch_ = 0.f;
   bool inView_ = true;
+  bool plugged_ = true;
+  bool visitor_ = false;
   bool touching_ = false;
 };

@@ -44,6 +44,37 @@ TEST(PlayerScript, EveryVerbParsesWithItsArguments) {
   EXPECT_FLOAT_EQ(s.actions[15].b, 0.5f);
 }
 
+TEST(PlayerScript, TheSensorsCableOcclusionAndAVisitor) {
+  PlayerScript s =
+      ParseScript("1 unplug\n2 plug\n3 occlude 1.5\n4 visitor 0.3 -0.8\n5 visitor off\n", "s.txt");
+  ASSERT_EQ(s.actions.size(), 5u);
+  EXPECT_EQ(s.actions[0].verb, ScriptVerb::Unplug);
+  EXPECT_EQ(s.actions[1].verb, ScriptVerb::Plug);
+  EXPECT_EQ(s.actions[2].verb, ScriptVerb::Occlude);
+  EXPECT_FLOAT_EQ(s.actions[2].a, 1.5f);
+  EXPECT_EQ(s.actions[3].verb, ScriptVerb::Visitor);
+  EXPECT_FLOAT_EQ(s.actions[3].a, 0.3f);
+  EXPECT_FLOAT_EQ(s.actions[3].b, -0.8f);
+  EXPECT_EQ(s.actions[3].name, "");
+  EXPECT_EQ(s.actions[4].name, "off");
+  const std::pair<const char*, const char*> bad[] = {
+      {"1 unplug now", "s.txt:1: too many arguments for 'unplug'"},
+      {"1 occlude", "s.txt:1: 'occlude' needs 1 argument"},
+      {"1 occlude -2", "s.txt:1: occlude needs a positive number of seconds"},
+      {"1 visitor 0.3", "s.txt:1: 'visitor' needs 2 arguments"},
+      {"1 visitor on", "s.txt:1: 'visitor' needs 2 arguments"},
+      {"1 visitor x 1", "s.txt:1: bad dx 'x'"},
+  };
+  for (auto [line, message] : bad) {
+    try {
+      ParseScript(line, "s.txt");
+      ADD_FAILURE() << line;
+    } catch (const ScriptError& e) {
+      EXPECT_EQ(std::string(e.what()), message);
+    }
+  }
+}
+
 TEST(PlayerScript, EqualTimesKeepTheirLinesAndTimesMustNotGoBack) {
   PlayerScript s = ParseScript("1 look 0 0\n1 stand\n5 header\n", "s");
   ASSERT_EQ(s.actions.size(), 3u);

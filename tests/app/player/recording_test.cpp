@@ -97,7 +97,7 @@ TEST(Recording, MalformedFilesAreRefusedSayingWhatAndWhere) {
     return b;
   };
   std::string newer = good;
-  newer[8] = 2;
+  newer[8] = 3;
   std::string trailing = good + "x";
   const size_t firstRecord = 20;  // header: magic, version, rate
   struct Case {
@@ -106,7 +106,7 @@ TEST(Recording, MalformedFilesAreRefusedSayingWhatAndWhere) {
   } cases[] = {
       {"", "r.bin: not a vrfootball recording (bad magic) at byte 0"},
       {with(0, 'X'), "r.bin: not a vrfootball recording (bad magic) at byte 0"},
-      {newer, "r.bin: version 2 is newer than this program reads (1) at byte 8"},
+      {newer, "r.bin: version 3 is newer than this program reads (2) at byte 8"},
       {good.substr(0, 15), "r.bin: cut short: 8 bytes needed, 3 left at byte 12"},
       {good.substr(0, firstRecord), "r.bin: cut short: no end record at byte 20 in record 1"},
       {good.substr(0, good.size() - 3), "cut short: 8 bytes needed, 5 left at byte"},
@@ -156,6 +156,41 @@ TEST(Recording, ReplaySourceGivesEachFramesUsers) {
   out.clear();
   src.UsersAt(7 / 30.0, out);
   EXPECT_TRUE(out.empty());
+}
+
+// An unplugged sensor: the frames without it are recorded as such, read back, and replayed as a
+// sensor that delivers nothing then; a version 1 file cannot have them.
+class Unplugging : public nuitrack::UserSource {
+ public:
+  void UsersAt(double, std::vector<nuitrack::SimUser>& out) override { out.emplace_back(); }
+  bool PluggedAt(double t) override { return t < 0.05 || t > 0.09; }
+};
+
+TEST(Recording, UnpluggedFramesAreRecordedAndReplayedWithoutFrames) {
+  auto path = (std::filesystem::temp_directory_path() / "vrf_rec_unplugged.bin").string();
+  {
+    RecordingWriter w(path, 30);
+    RecordingSource src(std::make_shared<Unplugging>(), w, 30);
+    for (int f = 0; f < 5; ++f) {
+      std::vector<nuitrack::SimUser> out;
+      if (src.PluggedAt(f / 30.0)) src.UsersAt(f / 30.0, out);
+    }
+    w.Close();
+  }
+  Recording r = ReadRecording(path);
+  std::filesystem::remove(path);
+  EXPECT_EQ(r.version, 2u);
+  EXPECT_EQ(r.unplugged, (std::vector<int64_t>{2}));
+  EXPECT_EQ(r.sensor.size(), 4u);
+  EXPECT_EQ(ParseRecording(SerializeRecording(r), "r.bin").unplugged, r.unplugged);
+  ReplaySource replay(r);
+  EXPECT_TRUE(replay.PluggedAt(1 / 30.0));
+  EXPECT_FALSE(replay.PluggedAt(2 / 30.0));
+  EXPECT_TRUE(replay.PluggedAt(3 / 30.0));
+
+  r.version = 1;
+  EXPECT_NE(Refusal(SerializeRecording(r)).find("an unplugged-sensor record in a version 1 file"),
+            std::string::npos);
 }
 
 }  // namespace

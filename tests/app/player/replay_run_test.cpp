@@ -79,6 +79,21 @@ TEST(Replay, ARecordingPlaysBackBitExactly) {
   EXPECT_GT(empty, 20u);
 }
 
+TEST(Replay, TheUnpluggedSensorAndTheVisitorPlayBackToo) {
+  std::string d = ScratchDir("replay_faults");
+  PlayerRun recorded = RunPlayer("script:tests/fixtures/tracking_faults.txt", d + "/r.bin", 12);
+  PlayerRun replayed = RunPlayer("replay:" + d + "/r.bin", "", 12);
+  // 30 frames a second but none for the two seconds without the cable.
+  EXPECT_NEAR(static_cast<double>(recorded.skeletons.size()), 10 * 30, 3);
+  ASSERT_EQ(replayed.skeletons.size(), recorded.skeletons.size());
+  for (size_t i = 0; i < recorded.skeletons.size(); ++i)
+    ASSERT_EQ(replayed.skeletons[i], recorded.skeletons[i]) << "skeleton frame " << i;
+  const size_t one = sizeof(uint64_t) + sizeof(nuitrack::Skeleton);
+  size_t two = 0;
+  for (auto& s : recorded.skeletons) two += s.size() == one + sizeof(nuitrack::Skeleton);
+  EXPECT_GT(two, 100u);  // the visitor was in view
+}
+
 TEST(Replay, SameRunSameSeedGivesTheSameLogAndSceneDump) {
   std::string d = ScratchDir("replay_run");
   // Each run starts from fresh preferences, as a first launch does.

@@ -1,6 +1,7 @@
 // Whole game, in this process (RunGame headless on the real main loop, the virtual player on
 // the simulated sensor and real physics): what free play shows of tracking. A player who steps
-// out of the sensor's picture lights the border marker and the warning grid.
+// out of the sensor's picture lights the border marker and the warning grid; a sensor unplugged
+// during play shows the connection warning after the time-out and hides it once plugged in.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "calibration/t_pose_calibration.h"
 #include "platform/engine/debug_log.h"
 #include "platform/engine/engine.h"
+#include "platform/render/renderer.h"
 #include "sensorlink/current_user_tracker.h"
 #include "sensorlink/game_mode.h"
 #include "sensorlink/game_mode_params.h"
@@ -24,6 +26,8 @@
 #include "sensorlink/nuitrack_loader.h"
 #include "sensorlink/nuitrack_manager.h"
 #include "sensorlink/sensor_disconnect_checker.h"
+#include "sensorlink/skeleton_creator.h"
+#include "sensorlink/skeleton_creator_controller.h"
 #include "tests/support/run_binary.h"
 
 namespace {
@@ -122,6 +126,84 @@ TEST_F(TrackingRun, SteppingOutToTheLeftLightsTheMarkerAndTheGridAndSteppingBack
   EXPECT_LT(back.alpha, 0.05f);
   EXPECT_EQ(at(9.0).leftEvents, leftEvents);  // none once back inside
   EXPECT_FALSE(Object("BorderLeft")["active"].get<bool>());
+  EXPECT_EQ(ErrorLines(), 0);
+}
+
+// Through the menu into free play (the calibration view needs a sensor seen before it starts),
+// calibrate, then pull the sensor's cable and plug it in again.
+TEST_F(TrackingRun, AnUnpluggedSensorShowsTheWarningAfterTheTimeOutUntilPluggedIn) {
+  std::ofstream(dir + "/p.json") << "{\"acceptedprivacy\": 1}\n";
+  std::vector<double> lost, back;
+  SensorDisconnectChecker::SensorConnectionTimeOut.Subscribe(
+      this, [&] { lost.push_back(Time::unscaledTime()); });
+  SensorDisconnectChecker::SensorReconnected.Subscribe(
+      this, [&] { back.push_back(Time::unscaledTime()); });
+  const std::string script = Script(
+      "3.5 look-at FreeMode 2.5\n6.5 look 0 0\n6.6 tpose 2.5\n9.5 stand\n10 unplug\n13 plug\n");
+  ASSERT_EQ(Run("--role player --seconds 12.5 --player script:" + script), 0);
+  ASSERT_EQ(lost.size(), 1u);
+  EXPECT_NEAR(lost[0], 11.5, 0.1);  // 1.5 s after the last frame
+  EXPECT_TRUE(back.empty());
+  EXPECT_TRUE(Object("ConnectionLostItems")["active"].get<bool>());
+  EXPECT_TRUE(Object("BackGround")["active"].get<bool>());
+  EXPECT_FALSE(Object("VisualiserItems")["active"].get<bool>());
+  const std::string log = ReadFile(dir + "/l.txt");
+  EXPECT_NE(log.find(" I startStream\n"), std::string::npos);
+  EXPECT_NE(log.find(" I DepthModuleStart\n"), std::string::npos);
+
+  Reset();
+  lost.clear();
+  back.clear();
+  ASSERT_EQ(Run("--role player --seconds 15 --player script:" + script), 0);
+  ASSERT_EQ(lost.size(), 1u);
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_NEAR(back[0], 13, 0.1);
+  EXPECT_FALSE(Object("ConnectionLostItems")["active"].get<bool>());
+  EXPECT_FALSE(Object("BackGround")["active"].get<bool>());
+  EXPECT_EQ(ErrorLines(), 0);
+}
+
+// A second person walks in and stands in front of the player: two debug figures, the
+// player's (followed) in black with its occlusion markers, the visitor's grey; once he has
+// walked out, one figure is left.
+TEST_F(TrackingRun, AVisitorInFrontGivesTwoFiguresAndTheFollowedOneShowsTheOcclusion) {
+  struct Figure {
+    bool active, main, occlusion;
+    Color bar;
+  };
+  std::vector<std::pair<double, std::vector<Figure>>> samples;
+  NuitrackManager::onSkeletonTrackerUpdate.Subscribe(this, [&](const nuitrack::SkeletonData&) {
+    auto* c = FindObjectOfType<SkeletonCreatorController>();
+    if (!c) return;
+    std::vector<Figure> figures;
+    for (auto& f : c->skel) {
+      GameObject* bar = f->connections[5];
+      auto* shape = bar->transform()->children()[0]->gameObject()->GetComponent<Renderer>();
+      figures.push_back({bar->activeSelf(), f->isMainUser,
+                         bar->transform()->children()[1]->gameObject()->activeSelf(),
+                         shape->material()->color()});
+    }
+    samples.push_back({Time::unscaledTime(), figures});
+  });
+  const std::string script = Script("0.5 visitor 0.25 -0.8\n6 visitor off\n");
+  ASSERT_EQ(Run("--start-scene freeScene --seconds 9.5 --player script:" + script), 0);
+  auto at = [&](double t) {
+    for (auto& s : samples)
+      if (s.first >= t) return s.second;
+    return samples.back().second;
+  };
+  const std::vector<Figure> together = at(5.5), alone = at(9.4);
+  ASSERT_EQ(together.size(), 3u);
+  EXPECT_TRUE(together[0].active && together[1].active);
+  EXPECT_FALSE(together[2].active);
+  EXPECT_TRUE(together[0].main);
+  EXPECT_EQ(together[0].bar, SkeletonCreator::kMainColor);
+  EXPECT_TRUE(together[0].occlusion);
+  EXPECT_FALSE(together[1].main);
+  EXPECT_FALSE(together[1].occlusion);
+  EXPECT_TRUE(alone[0].active);
+  EXPECT_FALSE(alone[1].active);
+  EXPECT_FALSE(alone[0].occlusion);
   EXPECT_EQ(ErrorLines(), 0);
 }
 
