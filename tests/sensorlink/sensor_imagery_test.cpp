@@ -8,7 +8,7 @@
 #include "sensorlink/back_texture_creator.h"
 #include "sensorlink/rgb_calibration_visualizer.h"
 #include "sensorlink/sensor_disconnect_checker.h"
-#include "tests/sensorlink/manager_fixture.h"
+#include "tests/sensorlink/tracking_view_fixture.h"
 
 namespace {
 
@@ -21,14 +21,10 @@ nuitrack::ColorFrame Colour(int rows, int cols, nuitrack::Color3 fill = {10, 20,
   return f;
 }
 
-class Imagery : public ManagerTest {
+class Imagery : public TrackingViewTest {
  protected:
   void SetUp() override {
-    ManagerTest::SetUp();
-    TPoseCalibration::ResetClassState();
-    Android("ok");
-    manager = Running();
-    GameObject::Create("CurrentUserTracker")->AddComponent<CurrentUserTracker>();
+    TrackingViewTest::SetUp();
     BackTextureCreator::newTextureEvent.Subscribe(this, [this](const Tex& t, const Tex& u) {
       ++announced;
       lastTex = t;
@@ -39,8 +35,7 @@ class Imagery : public ManagerTest {
     BackTextureCreator::newTextureEvent.Unsubscribe(this);
     lastTex.reset();
     lastUser.reset();
-    TPoseCalibration::ResetClassState();
-    ManagerTest::TearDown();
+    TrackingViewTest::TearDown();
   }
   BackTextureCreator* Creator(bool colorize) {
     GameObject* go = GameObject::Create("BackTexture");
@@ -54,7 +49,6 @@ class Imagery : public ManagerTest {
     Frame();
   }
 
-  NuitrackManager* manager = nullptr;
   int announced = 0;
   Tex lastTex, lastUser;
 };

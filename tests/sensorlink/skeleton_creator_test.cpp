@@ -12,7 +12,7 @@
 #include "platform/sensor/sim_runtime.h"
 #include "sensorlink/nuitrack_issues_processor.h"
 #include "sensorlink/skeleton_creator_controller.h"
-#include "tests/sensorlink/manager_fixture.h"
+#include "tests/sensorlink/tracking_view_fixture.h"
 #include "tests/support/synthetic_skeleton.h"
 
 namespace {
@@ -42,14 +42,10 @@ nuitrack::Skeleton Body(int id, float dx = 0) {
   return s;
 }
 
-class Figures : public ManagerTest {
+class Figures : public TrackingViewTest {
  protected:
   void SetUp() override {
-    ManagerTest::SetUp();
-    TPoseCalibration::ResetClassState();
-    Android("ok");
-    manager = Running();
-    GameObject::Create("CurrentUserTracker")->AddComponent<CurrentUserTracker>();
+    TrackingViewTest::SetUp();
     GameObject* root = GameObject::Create("Figures");
     root->transform()->SetPosition(kPlace);
     controller = root->AddComponent<SkeletonCreatorController>();
@@ -64,10 +60,6 @@ class Figures : public ManagerTest {
       figures.push_back(f);
     }
     Frame();  // starts: markers and bars made
-  }
-  void TearDown() override {
-    TPoseCalibration::ResetClassState();
-    ManagerTest::TearDown();
   }
   // One skeleton frame through the manager, then the frame's ticks.
   void Show(std::vector<nuitrack::Skeleton> bodies) {
@@ -99,7 +91,6 @@ class Figures : public ManagerTest {
   }
 
   const Vector3 kPlace{1, 2, 3};
-  NuitrackManager* manager = nullptr;
   SkeletonCreatorController* controller = nullptr;
   std::vector<SkeletonCreator*> figures;
 };
