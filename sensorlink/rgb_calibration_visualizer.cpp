@@ -18,7 +18,6 @@ void SetActive(GameObject* go, bool on) {
 }  // namespace
 
 void RGBCalibrationVisualizer::Start() {
-  checker_ = GetComponent<SensorDisconnectChecker>();
   calibration = FindObjectOfType<TPoseCalibration>();
   if (!NuitrackManager::sensorConnected) {
     gameObject()->SetActive(false);

@@ -59,7 +59,6 @@ class RGBCalibrationVisualizer : public Behaviour {
   void Subscribe(bool on);
   void SetProgress(float percent);
 
-  Ref<SensorDisconnectChecker> checker_;
   Ref<NuitrackManager> manager_;  // the one whose image modules this view switched on
   bool subscribed_ = false;
 };
