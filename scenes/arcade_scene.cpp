@@ -132,8 +132,8 @@ void BuildArcadeScene() {
   PlaceHeadOnlyDelivery(pitch, playerSpot->transform(), rig,
                         changer->SpawnPoints[0]->GetChild(1)->position());
 
-  KeeperFigures::Placed figures = KeeperFigures::Place(pitch);
-  changer->AnimationGoalKeeper = figures.keeperModel;
+  KeeperFigures::Placed figures = KeeperFigures::Place();
+  changer->AnimationGoalKeeper = figures.animatedKeeper;
   changer->wallGuys = figures.wallGuys;
 
   ShotBoard::Place();

@@ -1,6 +1,6 @@
-// Goalkeeper and wall figures on the real engine: Bullet physics, the animation system and a
-// bare humanoid skeleton with a small ragdoll (hips, chest, head), an animator with a one-state
-// controller, and two bone-carried models (the IK model and the animated one).
+// Goalkeeper and wall figures on the real engine: Bullet physics, the animation system and the
+// game's humanoid skeleton with a small ragdoll (hips, chest, head), an animator with a
+// one-state controller, and two bone-carried models (the IK model and the animated one).
 #pragma once
 
 #include <array>
@@ -17,6 +17,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/skinned_mesh_renderer.h"
 #include "platform/render/texture2d.h"
+#include "scenes/humanoid.h"
 #include "tests/ball/ball_world.h"
 
 class KeeperWorld : public BallWorld {
@@ -42,35 +43,22 @@ class KeeperWorld : public BallWorld {
                                float pivot = 0.f) {
     GameObject* root = GameObject::Create(name, parent);
     root->transform()->SetPosition(at);
-    const std::array<Vector3, kHumanBoneCount> joints = {
-        Vector3{0, 1.0f, 0},      Vector3{0, 1.15f, 0},      Vector3{0, 1.5f, 0},
-        Vector3{0, 1.62f, 0},     Vector3{-0.05f, 1.45f, 0}, Vector3{-0.2f, 1.45f, 0},
-        Vector3{-0.5f, 1.45f, 0}, Vector3{-0.75f, 1.45f, 0}, Vector3{0.05f, 1.45f, 0},
-        Vector3{0.2f, 1.45f, 0},  Vector3{0.5f, 1.45f, 0},   Vector3{0.75f, 1.45f, 0},
-        Vector3{-0.1f, 0.95f, 0}, Vector3{-0.1f, 0.5f, 0},   Vector3{-0.1f, 0.08f, 0},
-        Vector3{0.1f, 0.95f, 0},  Vector3{0.1f, 0.5f, 0},    Vector3{0.1f, 0.08f, 0}};
-    std::array<Transform*, kHumanBoneCount> bones{};
-    for (int i = 0; i < kHumanBoneCount; ++i) {
-      const auto bone = static_cast<HumanBone>(i);
-      Transform* up =
-          bone == HumanBone::Waist ? root->transform() : bones[Index(HumanBoneParent(bone))];
-      GameObject* go = GameObject::Create(std::string(HumanBoneName(bone)), up);
-      go->tag = tag;
-      go->transform()->SetPosition(at + joints[static_cast<size_t>(i)] - Vector3{0, pivot, 0});
-      bones[static_cast<size_t>(i)] = go->transform();
-    }
+    HumanoidBones bones = BuildHumanoidSkeleton(root->transform());
+    Transform* waist = bones[HumanBone::Waist];
+    waist->SetLocalPosition(waist->localPosition() - Vector3{0, pivot, 0});
+    for (Transform* bone : bones.bone) bone->gameObject()->tag = tag;
     RagdollBone hips;
-    hips.bone = bones[Index(HumanBone::Waist)];
+    hips.bone = bones[HumanBone::Waist];
     hips.shape = RagdollBone::Shape::Box;
     hips.size = {0.3f, 0.25f, 0.2f};
     hips.mass = 10;
     RagdollBone chest = hips;
-    chest.bone = bones[Index(HumanBone::Torso)];
+    chest.bone = bones[HumanBone::Torso];
     chest.parent = 0;
     chest.center = {0, 0.15f, 0};
     chest.size = {0.35f, 0.35f, 0.2f};
     RagdollBone head;
-    head.bone = bones[Index(HumanBone::Head)];
+    head.bone = bones[HumanBone::Head];
     head.parent = 1;
     head.radius = 0.1f;
     head.height = 0.25f;
@@ -78,15 +66,16 @@ class KeeperWorld : public BallWorld {
     head.mass = 4;
     Ragdoll* ragdoll = Ragdoll::Build(*root, {hips, chest, head});
     auto* animator = root->AddComponent<Animator>();
+    for (int i = 0; i < kHumanBoneCount; ++i)
+      animator->SetBone(static_cast<HumanBone>(i), bones.bone[static_cast<size_t>(i)]);
     animator->SetController(Controller());
     auto* activator = root->AddComponent<RagdollActivator>();
     for (Rigidbody* rb : ragdoll->bodies()) activator->ragdoll.push_back(rb);
     auto* ikModel = root->AddComponent<SkinnedMeshRenderer>();
-    ikModel->AddPart(bones[Index(HumanBone::Torso)], PrimitiveType::Box, Vec3::zero, Vector3{0.3f});
+    ikModel->AddPart(bones[HumanBone::Torso], PrimitiveType::Box, Vec3::zero, Vector3{0.3f});
     ikModel->SetEnabled(false);
     auto* animModel = root->AddComponent<SkinnedMeshRenderer>();
-    animModel->AddPart(bones[Index(HumanBone::Torso)], PrimitiveType::Box, Vec3::zero,
-                       Vector3{0.3f});
+    animModel->AddPart(bones[HumanBone::Torso], PrimitiveType::Box, Vec3::zero, Vector3{0.3f});
     auto* keeper = root->AddComponent<HumanoidInvKinematic>();
     keeper->IKMesh = ikModel;
     keeper->AnimationMesh = animModel;
