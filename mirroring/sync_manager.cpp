@@ -54,6 +54,8 @@ void SyncManager::AddObjectSync(GameObject* go) {
 
 void SyncManager::OnDestroy() { CloseUdpClient(); }
 
+SyncManager::~SyncManager() { CloseUdpClient(); }
+
 // --- sockets --------------------------------------------------------------------------------
 
 void SyncManager::CreateSender() {

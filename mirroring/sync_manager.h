@@ -63,6 +63,10 @@ class SyncManager : public Behaviour {
   float smoothedSendTime = 0.f, smoothedFrameTime = 0.f;
   std::string debugString;
 
+  // Closes the socket too (as OnDestroy does), so that however the component goes the receive
+  // thread has ended before the hand-over it writes to is freed.
+  ~SyncManager() override;
+
   void Awake() override;
   void Update() override;
   void FixedUpdate() override;

@@ -75,7 +75,8 @@ struct Pair {
 
 // The viewer started first, then the player for 12 s; both write a dump and a picture at the
 // end (the viewer's holds the player's last state, the player's is the third-person view that
-// the viewer's spectator camera shows).
+// the viewer's spectator camera shows). The viewer runs 3 s past the player's end, room for a
+// slow start of either process on a busy machine.
 Pair RunPair(const std::string& name, const std::string& scene, const std::string& who) {
   Pair pair;
   const std::string& d = pair.dir = ScratchDir(name);
@@ -83,8 +84,8 @@ Pair RunPair(const std::string& name, const std::string& scene, const std::strin
   RunResult viewer;
   std::thread viewing([&] {
     viewer = RunVrfootball("--headless --realtime --role viewer --start-scene " + scene +
-                           " --mirror-port 127.0.0.1:" + port + " --seconds 14 --dump-scene " + d +
-                           "/v.json --screenshot " + d + "/v.png@13.5 --log " + d +
+                           " --mirror-port 127.0.0.1:" + port + " --seconds 16 --dump-scene " + d +
+                           "/v.json --screenshot " + d + "/v.png@15.5 --log " + d +
                            "/v.txt --prefs " + d + "/vp.json");
   });
   std::this_thread::sleep_for(std::chrono::seconds(1));
