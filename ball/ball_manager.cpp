@@ -10,6 +10,7 @@
 #include "ball/kick_sound_rotation.h"
 #include "ball/new_ball_kick_control.h"
 #include "ball/score_manager.h"
+#include "ball/zombie_hit_part.h"
 #include "bodies/foot_script.h"
 #include "bodies/shin_script.h"
 #include "platform/audio/audio_source.h"
@@ -73,7 +74,7 @@ void BallManager::FixedUpdate() {
 void BallManager::OnTriggerEnter(Collider* other) {
   GameObject* o = other->gameObject();
   if (Tagged(o, "ZombiePart")) {
-    // The zombie's hit part takes its damage here once zombies are in the game.
+    if (ZombieHitPart* part = o->GetComponent<ZombieHitPart>()) part->DealDamage(40);
     StartCoroutine(CorRestart(5.5f));
   }
   if (Tagged(o, "Respawn") && restart) {
@@ -218,8 +219,8 @@ void BallManager::Goal() {
 void BallManager::OnCollisionEnter(const Collision& c) {
   GameObject* o = c.gameObject;
   if (Tagged(o, "ZombiePart")) {
-    // The zombie's hit part takes its damage (ball position, c.impulse) here once zombies
-    // are in the game.
+    if (ZombieHitPart* part = o->GetComponent<ZombieHitPart>())
+      part->DealDamage(40, transform()->position(), c.impulse);
     StartCoroutine(CorRestart(5.5f));
   }
   if (Tagged(o, "Shtanga")) {

@@ -1,16 +1,12 @@
 #include "scenes/free_scene.h"
 
 #include "ball/ball_drop_script.h"
-#include "ball/new_ball_kick_control.h"
-#include "ball/spawn_button.h"
-#include "ball/touch_spawn_ball.h"
-#include "calibration/sensor_presense_changes.h"
-#include "flow/button_pusher_control.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/time.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "scenes/ball_delivery.h"
 #include "scenes/celebration.h"
 #include "scenes/gaze_buttons.h"
 #include "scenes/keeper_figures.h"
@@ -23,104 +19,11 @@
 namespace {
 using namespace PitchLayout;
 
-// Where the hand buttons float: at the player's hip height, a little in front of him and to
-// either side, out of the way of the legs and of the T-pose.
-const Vector3 kKickButtonSpot{-0.45f, kGrassY + 1.15f, kPlayerZ - 0.4f};  // the right hand's side
-const Vector3 kHeadButtonSpot{0.45f, kGrassY + 1.15f, kPlayerZ - 0.4f};   // the left hand's side
-// The drop machines stand 5.5 m in front of the player, 1 m above the grass, one on either
-// side; a throw moves its machine sideways: the left one ("leftDrop" and the head button) to x
-// in [4.6, 7.6], the right one ("rightDrop") to x in [-7.7, -4.7].
-const Vector3 kDropMachineSpot{6.1f, kGrassY + 1.f, kPlayerZ - 5.5f};
-const Vector3 kRightMachineSpot{-6.2f, kGrassY + 1.f, kPlayerZ - 5.5f};
-
-// The gaze buttons stand around the player's line of sight, out of the way of play: "BackButton"
-// high on his right, the two drop buttons of head-only play at eye height on either side. They
-// are turned to show the player (looking along -z) their captions.
-const Vector3 kBackButtonSpot{-1.6f, kGrassY + 2.75f, kPlayerZ - 2.2f};
-const Vector3 kLeftDropSpot{1.4f, kGrassY + 1.65f, kPlayerZ - 2.f};
-const Vector3 kRightDropSpot{-1.4f, kGrassY + 1.65f, kPlayerZ - 2.f};
 // The TV build's camera: behind the player and above him, looking over his shoulder at the
 // goal, so that the TV shows him, the ball and the goal together.
 const Vector3 kTvCameraSpot{0.8f, kGrassY + 2.6f, kPlayerZ + 3.5f};
 const Vector3 kTvCameraTarget{0, kGrassY + 0.8f, kGoalLineZ + 4.f};
 
-struct Delivery {
-  TouchSpawnBall* spawner = nullptr;
-  BallDropScript* dropper = nullptr;       // the left machine, the scene's first
-  BallDropScript* rightDropper = nullptr;  // the right machine, thrown from by "rightDrop" only
-  GameObject* kickButton = nullptr;
-  GameObject* headButton = nullptr;
-};
-
-// A drop machine: a box that throws at the player's head (set by the caller).
-BallDropScript* DropMachine(const char* name, const Vector3& spot, const Pitch::Objects& pitch,
-                            const Prefab& ball, Transform* player) {
-  GameObject* machine = GameObject::Create(name);
-  machine->transform()->SetPosition(spot);
-  machine->AddComponent<MeshRenderer>(PrimitiveType::Box)->size = {0.5f, 0.5f, 0.5f};
-  auto* dropper = machine->AddComponent<BallDropScript>();
-  dropper->ballTemplate = ball;
-  dropper->grass = pitch.grass;
-  dropper->player = player;
-  dropper->gate = pitch.centerOfGate;
-  return dropper;
-}
-
-Delivery BuildDelivery(const Pitch::Objects& pitch, Transform* player) {
-  Delivery d;
-  Prefab ball = Pitch::BallTemplate();
-
-  GameObject* spot = GameObject::Create("BallSpot");
-  spot->transform()->SetPosition({0, kGrassY + Pitch::kBallRadius + 0.02f, kBallSpotZ});
-  GameObject* spawnerObject = GameObject::Create("BallSpawner");
-  d.spawner = spawnerObject->AddComponent<TouchSpawnBall>();
-  d.spawner->ballTemplate = ball;
-  d.spawner->spawnBallPoint = spot->transform();
-  d.spawner->centerOfGate = pitch.centerOfGate;
-  d.spawner->grass = pitch.grass;
-  d.spawner->player = player;
-
-  d.kickButton = Pitch::PlaceButton("KickButton", ButtonType::kick, kKickButtonSpot)->gameObject();
-  d.headButton = Pitch::PlaceButton("HeadButton", ButtonType::head, kHeadButtonSpot)->gameObject();
-
-  d.dropper = DropMachine("DropMachine", kDropMachineSpot, pitch, ball, player);
-  d.rightDropper = DropMachine("RightDropMachine", kRightMachineSpot, pitch, ball, player);
-
-  // The solid-kick limit lives here; the player's legs stay triggers in free play (foot and
-  // shin kicks), so it has no legs to make solid.
-  GameObject::Create("KickControl")->AddComponent<NewBallKickControl>();
-  return d;
-}
-GameObject* FacingButton(const char* name, const char* caption, const Vector3& spot) {
-  GameObject* go = GazeButtons::Button(name, caption, nullptr, spot, {0.35f, 0.35f, 0.4f, 1.f});
-  go->transform()->SetRotation(Quat::Euler(0, 180, 0));
-  return go;
-}
-
-// The gaze on the headset camera and what it presses here. With a sensor the hand buttons are
-// the controls and the drop buttons are hidden; without one it is the other way round.
-void BuildGazeControls(const PlayerRig& rig, const Delivery& d) {
-  ButtonPusherControl* gaze = GazeButtons::AddGaze(rig.headset, GazeButtons::DwellSlider());
-  FacingButton("BackButton", "Menu", kBackButtonSpot);
-  gaze->HeadsetButton = FacingButton("leftDrop", "Ball", kLeftDropSpot);
-  gaze->HeadsetButton2 = FacingButton("rightDrop", "Ball", kRightDropSpot);
-  gaze->SensorButton = d.kickButton;
-  gaze->SensorButtonHead = d.headButton;
-  gaze->RotationCollider = GameObject::Find("RotationBallTrigger");
-  gaze->leftDropMashine = d.dropper->transform();
-  gaze->rightDropMashine = d.rightDropper->transform();
-}
-
-// The objects of one kind of play only. Without the sensor nothing may spawn a resting ball
-// (the spawner's own ball 4 s in would replace a thrown one in mid-air) and the hand buttons
-// go; the drop buttons and the right machine are for head-only play.
-void SwitchBySensor(const Delivery& d, const PlayerRig& rig) {
-  auto* changes =
-      GameObject::Create("SensorPresenseChanges")->AddComponent<SensorPresenseChanges>();
-  changes->OnlySensorObjects = {d.spawner->gameObject(), d.kickButton, d.headButton};
-  changes->OnlyNoSensorObjects = {GameObject::Find("leftDrop"), GameObject::Find("rightDrop"),
-                                  d.rightDropper->gameObject(), rig.headNoSensor};
-}
 }  // namespace
 
 void BuildFreeScene() {
@@ -136,11 +39,11 @@ void BuildFreeScene() {
   GameObject* playerSpot = GameObject::Create("PlayerSpot");
   playerSpot->transform()->SetPosition({0, kGrassY, kPlayerZ});
   PlayerRig rig = PlacePlayerRig();
-  Delivery delivery = BuildDelivery(pitch, playerSpot->transform());
+  BallDelivery::Delivery delivery = BallDelivery::Build(pitch, playerSpot->transform());
   delivery.dropper->Head = rig.headRig->transform();
   delivery.rightDropper->Head = rig.headRig->transform();
-  BuildGazeControls(rig, delivery);
-  SwitchBySensor(delivery, rig);
+  BallDelivery::PlaceGazeControls(rig, delivery);
+  BallDelivery::SwitchBySensor(delivery, rig);
   TvCamera::Place(kTvCameraSpot, kTvCameraTarget, rig.camera->gameObject());
   Celebration::Place({0, kGrassY, kGoalLineZ}, rig.camera);
   TrackingViews::Place(rig);

@@ -318,10 +318,15 @@ std::vector<RagdollBone> HumanoidRagdollBones(const HumanoidBones& bones, float 
 // --- a whole figure ----------------------------------------------------------------------------
 
 Figure PlaceFigure(const FigureSettings& s) {
+  GameObject* root = GameObject::Create(s.name);
+  root->transform()->SetPosition(s.position);
+  root->transform()->SetRotation(Quat::Euler(0, s.yawDeg, 0));
+  return BuildFigure(*root, s);
+}
+
+Figure BuildFigure(GameObject& root, const FigureSettings& s) {
   Figure fig;
-  fig.root = GameObject::Create(s.name);
-  fig.root->transform()->SetPosition(s.position);
-  fig.root->transform()->SetRotation(Quat::Euler(0, s.yawDeg, 0));
+  fig.root = &root;
   fig.bones = BuildHumanoidSkeleton(fig.root->transform(), s.height);
   GameObject* model = GameObject::Create(s.name + "Model", fig.root->transform());
   fig.model = model->AddComponent<SkinnedMeshRenderer>();

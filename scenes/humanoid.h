@@ -86,3 +86,6 @@ struct Figure {
 
 // A complete figure in the scene being built.
 Figure PlaceFigure(const FigureSettings& settings);
+// The same on an existing root where it stands (a template's root); position and yaw are not
+// used, the models' names come from settings.name.
+Figure BuildFigure(GameObject& root, const FigureSettings& settings);

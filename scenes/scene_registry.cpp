@@ -1,13 +1,13 @@
 #include "scenes/scene_registry.h"
 
 #include "platform/engine/engine.h"
+#include "scenes/apocalypse_scene.h"
 #include "scenes/arcade_scene.h"
 #include "scenes/demo_scene.h"
 #include "scenes/figure_scene.h"
 #include "scenes/free_scene.h"
 #include "scenes/launch_scenes.h"
 #include "scenes/scene_mirroring.h"
-#include "scenes/waiting_scenes.h"
 
 // Build order: the launch (launch_scenes.h says why this order), then the play scenes, then
 // the demo scenes.
@@ -19,7 +19,7 @@ void RegisterScenes(Engine& engine, const LaunchSettings& settings) {
   SceneMirroring::Configure(settings.mirror);
   RegisterFreeScene(engine);
   RegisterArcadeScene(engine);
-  RegisterWaitingScenes(engine);
+  RegisterApocalypseScene(engine);
   RegisterDemoScenes(engine);
   RegisterFigureScene(engine);
 }

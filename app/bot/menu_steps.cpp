@@ -9,6 +9,7 @@ namespace {
 // The menu button the bot's mode picks; null for modes whose scenes are not playable yet.
 const char* ModeButton(const std::string& mode) {
   if (mode.empty() || mode == "free") return "FreeMode";
+  if (mode == "zombie") return "ZombieMode";
   return nullptr;
 }
 

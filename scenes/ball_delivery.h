@@ -1,0 +1,31 @@
+// Ball delivery of the play scenes where the player asks for balls: the resting-ball spawner
+// and the hand buttons with a sensor, the two drop machines and their gaze buttons without
+// one, the gaze on the headset camera with "BackButton", and the switch between the two kinds
+// of play.
+#pragma once
+
+#include "scenes/pitch.h"
+
+class BallDropScript;
+class TouchSpawnBall;
+struct PlayerRig;
+
+namespace BallDelivery {
+// What Build made (borrowed; the scene owns them).
+struct Delivery {
+  TouchSpawnBall* spawner = nullptr;
+  BallDropScript* dropper = nullptr;       // the left machine, the scene's first
+  BallDropScript* rightDropper = nullptr;  // the right machine, thrown from by "rightDrop" only
+  GameObject* kickButton = nullptr;
+  GameObject* headButton = nullptr;
+};
+
+// The spawner, its ball spot, the hand buttons, both drop machines and the kick limit; balls
+// are thrown or kicked towards `player` and the pitch's gate.
+Delivery Build(const Pitch::Objects& pitch, Transform* player);
+// The gaze on the rig's headset, "BackButton" and the drop buttons "leftDrop" and "rightDrop".
+void PlaceGazeControls(const PlayerRig& rig, const Delivery& d);
+// With a sensor the hand buttons are the controls and the drop buttons are hidden; without
+// one it is the other way round.
+void SwitchBySensor(const Delivery& d, const PlayerRig& rig);
+}  // namespace BallDelivery
