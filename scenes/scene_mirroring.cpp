@@ -23,6 +23,7 @@
 #include "calibration/t_pose_calibration.h"
 #include "flow/button_pusher_control.h"
 #include "mirroring/clone_stand_ins.h"
+#include "mirroring/shown_flag.h"
 #include "mirroring/spectator_camera.h"
 #include "mirroring/sync_manager.h"
 #include "platform/animation/animator.h"
@@ -32,6 +33,7 @@
 #include "platform/render/color.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/renderer.h"
 #include "platform/ui/text.h"
 #include "platform/vr/head_pose_driver.h"
 #include "scenes/pitch.h"
@@ -112,10 +114,12 @@ void RemovePlayersPartsOnViewer(SyncManager& sync) {
   DestroyAllOnViewer<GoalKeeper>(sync);
   DestroyAllOnViewer<AttackPointChanger>(sync);
   // The keeper's and the wall's hunting, stepping, ragdolls and animation.
+  // (A hunter's bones are mirrored; the standing figure beside it keeps its own stance.)
+  for (HumanoidInvKinematic* hunter : FindObjectsOfType<HumanoidInvKinematic>(true))
+    if (Animator* a = hunter->GetComponent<Animator>()) sync.objDestroyOnViewer.emplace_back(a);
   DestroyAllOnViewer<HumanoidInvKinematic>(sync);
   DestroyAllOnViewer<RagdollActivator>(sync);
   DestroyAllOnViewer<IKLegsControl>(sync);
-  DestroyAllOnViewer<Animator>(sync);
   DestroyAllOnViewer<CloneStandIns>(sync);
   // The views of the viewer's own sensor.
   DestroyAllOnViewer<BackTextureCreator>(sync);
@@ -176,6 +180,29 @@ void PlaceStandIns(SyncManager& sync) {
                 });
 }
 
+// Which of a hunting figure's two looks shows (its IK model while it hunts, the standing
+// figure's otherwise): one flag object per look, named after the figure, synchronised.
+std::vector<std::string> PlaceShownFlags() {
+  std::vector<std::string> names;
+  GameObject* flags = nullptr;
+  for (HumanoidInvKinematic* hunter : FindObjectsOfType<HumanoidInvKinematic>(true)) {
+    if (!flags) flags = GameObject::Create("ShownFlags");
+    const std::pair<const char*, Renderer*> looks[] = {{"IKShown", hunter->IKMesh},
+                                                       {"StandingShown", hunter->AnimationMesh}};
+    for (const auto& [suffix, renderer] : looks) {
+      if (!renderer) continue;
+      const std::string name = hunter->gameObject()->name + suffix;
+      GameObject* flag = GameObject::Create(name, flags->transform());
+      flag->SetActive(renderer->enabled());
+      auto* shown = flags->AddComponent<ShownFlag>();
+      shown->renderer = renderer;
+      shown->flag = flag;
+      names.push_back(name);
+    }
+  }
+  return names;
+}
+
 void PlaceSpectatorCamera(SyncManager& sync) {
   GameObject* go = GameObject::Create(SceneMirroring::kSpectatorCamera);
   go->tag = "MainCamera";
@@ -215,6 +242,8 @@ SyncManager* Place(const std::vector<std::string>& sceneObjects) {
   RemovePlayersPartsOnViewer(*sync);
   // A name the scene lacks is left out on both devices alike, so the indices still agree.
   for (const char* name : kShared)
+    if (GameObject* go = Named(name)) sync->syncedExistingObjects.emplace_back(go);
+  for (const std::string& name : PlaceShownFlags())
     if (GameObject* go = Named(name)) sync->syncedExistingObjects.emplace_back(go);
   for (const std::string& name : sceneObjects)
     if (GameObject* go = Named(name)) sync->syncedExistingObjects.emplace_back(go);

@@ -190,8 +190,10 @@ TEST(MirrorRun, AViewerOfTheArcadeShowsTheKeeperAndTheWall) {
   for (const json& o : pair.player["objects"]) {
     const std::string path = o["path"];
     const bool keeper = path.rfind("GoalKeeperModel/GoalKeeper/Waist", 0) == 0;
-    const bool wallPlayer =
-        path.rfind("WallGuys/", 0) == 0 && path.find("/Waist") != std::string::npos;
+    // The hunters' hips (their standing figures beside them keep their own stance).
+    const bool wallPlayer = path.rfind("WallGuys/", 0) == 0 &&
+                            path.find("Animation") == std::string::npos && path.size() > 6 &&
+                            path.compare(path.size() - 6, 6, "/Waist") == 0;
     const bool dropper = path.rfind("AttackPoints/", 0) == 0 && o["name"] == "Dropper";
     if (!keeper && !wallPlayer && !dropper) continue;
     ASSERT_TRUE(viewed.count(path)) << path;
@@ -204,7 +206,28 @@ TEST(MirrorRun, AViewerOfTheArcadeShowsTheKeeperAndTheWall) {
   EXPECT_GE(keeperBones, 18);
   EXPECT_GE(wall, 3);
   EXPECT_EQ(droppers, 5);
-  for (const char* part : {"HumanoidInvKinematic", "Animator", "AttackPointChanger"}) {
+  // The hunters' bones come from the player; the standing figures beside them keep their own
+  // stance, and which of the two shows is mirrored.
+  const auto components = [](const json& dump, const std::string& path) {
+    for (const json& o : dump["objects"])
+      if (o["path"] == path) return o["components"];
+    return json::array();
+  };
+  const std::string hunter = "GoalKeeperModel/GoalKeeper";
+  EXPECT_NE(components(pair.player, hunter).dump().find("Animator"), std::string::npos);
+  EXPECT_EQ(components(pair.viewer, hunter).dump().find("Animator"), std::string::npos);
+  EXPECT_NE(components(pair.viewer, "GoalKeeperModel/GoalKeeperAnimation").dump().find("Animator"),
+            std::string::npos);
+  int flags = 0;
+  for (const json& o : pair.player["objects"]) {
+    const std::string name = o["name"];
+    if (name.size() < 5 || name.compare(name.size() - 5, 5, "Shown") != 0) continue;
+    ++flags;
+    ASSERT_TRUE(viewed.count(o["path"])) << name;
+    EXPECT_EQ(o["active"], (*viewed[o["path"]])["active"]) << name;
+  }
+  EXPECT_EQ(flags, 8);
+  for (const char* part : {"HumanoidInvKinematic", "RagdollActivator", "AttackPointChanger"}) {
     EXPECT_TRUE(HasComponent(pair.player, part)) << part;
     EXPECT_FALSE(HasComponent(pair.viewer, part)) << part;
   }
