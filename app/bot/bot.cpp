@@ -10,6 +10,7 @@ Bot::Bot() {
   AddGazeMenuSteps(*this);
   AddCalibrationSteps(*this);
   AddFreePlaySteps(*this);
+  AddZombieSteps(*this);
 }
 
 void Bot::OnScene(const std::string& scene, Step step) { steps_[scene] = std::move(step); }

@@ -2,7 +2,11 @@
 // a bot (Bot::OnScene); the Bot constructor adds every group.
 #pragma once
 
-class Bot;
+#include <functional>
+#include <optional>
+
+#include "app/bot/bot.h"
+#include "platform/math/vecmath.h"
 
 // Consent window (toggle, then accept), player/viewer choice (player).
 void AddLaunchSteps(Bot& bot);
@@ -15,6 +19,15 @@ void AddCalibrationSteps(Bot& bot);
 // touches the kick button when no ball is in play; logs "engine: bot kicks K goals G headers H"
 // at the end of the run.
 void AddFreePlaySteps(Bot& bot);
+// Free play's way with the ball for other scenes (no ball limit, no summary line): the kicks go
+// for the scene point `aim` gives, or for the goal when it gives none.
+using BallPlayAim = std::function<std::optional<Vector3>()>;
+Bot::Step BallPlayStep(BallPlayAim aim);
+
+// "apocalypseScene": plays zombie mode with BallPlayStep, kicking at the nearest zombie; after
+// the first game looks at "Button" for a second one and ends the run 3 s after that one ends.
+// Logs "engine: bot zombie game N kills K goals G score S" at the end of each game.
+void AddZombieSteps(Bot& bot);
 
 // "changeModeScene": looks at the mode button of the bot's mode until it is pressed ("" and
 // "free" pick "FreeMode"; the other modes wait until their scenes can be played).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ constexpr double kLookSeconds = 2.5;     // gaze on a drop button: the dwell and
 constexpr double kLastBallSeconds = 5;   // after the last ball of a limited run, before quitting
 
 struct FreePlay {
+  // What the kicks go for (a scene point); the goal when unset or when it gives none.
+  BallPlayAim aim;
+  bool limited = true;  // the bot's ball limit ends the run
   int kicks = 0, goals = 0, headers = 0;
   int drops = 0;  // balls asked of the drop machines by gaze (head-only play)
   double lastBall = 0;
@@ -116,7 +120,8 @@ void KickBall(FreePlay& fp, Bot& bot, const Bot::Context& c, BallManager* b) {
     fp.aimed = b;
     fp.aimX = Random::Range(-kAimHalfWidth, kAimHalfWidth);
   }
-  Vector3 goal = Room({fp.aimX, 0, PitchLayout::kGoalLineZ});
+  std::optional<Vector3> target = fp.aim ? fp.aim() : std::nullopt;
+  Vector3 goal = Room(target ? *target : Vector3{fp.aimX, 0, PitchLayout::kGoalLineZ});
   Vector3 d = goal - ball;
   float yaw = glm::degrees(std::atan2(-d.x, -d.z));
   Vector3 dir = glm::angleAxis(glm::radians(yaw), Vector3{0, 1, 0}) * Vector3{0, 0, -1};
@@ -158,7 +163,7 @@ void RequestDrop(FreePlay& fp, Bot& bot, const Bot::Context& c) {
 
 // A limited run ends once its balls are played and the last has landed.
 bool RoundOver(const FreePlay& fp, const Bot& bot, const Bot::Context& c) {
-  if (bot.ballLimit <= 0 || fp.played() < bot.ballLimit) return false;
+  if (!fp.limited || bot.ballLimit <= 0 || fp.played() < bot.ballLimit) return false;
   if (c.now - fp.lastBall < kLastBallSeconds) return true;
   Debug::Log("bot: " + std::to_string(fp.played()) + " balls played");
   c.control.Quit();
@@ -207,6 +212,13 @@ void FreePlayStep(FreePlay& fp, Bot& bot, const Bot::Context& c) {
 }
 
 }  // namespace
+
+Bot::Step BallPlayStep(BallPlayAim aim) {
+  auto fp = std::make_shared<FreePlay>();
+  fp->aim = std::move(aim);
+  fp->limited = false;
+  return [fp](Bot& b, const Bot::Context& c) { FreePlayStep(*fp, b, c); };
+}
 
 void AddFreePlaySteps(Bot& bot) {
   auto fp = std::make_shared<FreePlay>();
