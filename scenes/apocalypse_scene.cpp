@@ -141,7 +141,8 @@ void BuildApocalypseScene() {
   TrackingViews::Place(rig);
   BuildZombieMode();
   SceneMirroring::Place({"DropMachine", "RightDropMachine", "leftDrop", "rightDrop", "KickButton",
-                         "KickButton/RedSphere", "HeadButton", "HeadButton/RedSphere"});
+                         "KickButton/RedSphere", "HeadButton", "HeadButton/RedSphere",
+                         "SensorRestart", "NoSensorRestart"});
 }
 
 void RegisterApocalypseScene(Engine& engine) {

@@ -44,6 +44,9 @@
 #include "sensorlink/sensor_disconnect_checker.h"
 #include "sensorlink/skeleton_creator.h"
 #include "sensorlink/skeleton_creator_controller.h"
+#include "zombies/ball_zombie_magnet.h"
+#include "zombies/zombie_mode_score.h"
+#include "zombies/zombie_spawner.h"
 
 namespace {
 // Wire order. The avatar's bones go parent before child, so that each bone's world pose is set
@@ -113,6 +116,11 @@ void RemovePlayersPartsOnViewer(SyncManager& sync) {
   DestroyAllOnViewer<SpawnButton>(sync);
   DestroyAllOnViewer<GoalKeeper>(sync);
   DestroyAllOnViewer<AttackPointChanger>(sync);
+  // The zombie game (waves, score, the ball magnet) runs on the player only.
+  DestroyAllOnViewer<ZombieSpawner>(sync);
+  DestroyAllOnViewer<ZombieModeScore>(sync);
+  DestroyAllOnViewer<BallZombieMagnet>(sync);
+  DestroyAllOnViewer<ZBallsTypeChanger>(sync);
   // The keeper's and the wall's hunting, stepping, ragdolls and animation.
   // (A hunter's bones are mirrored; the standing figure beside it keeps its own stance.)
   for (HumanoidInvKinematic* hunter : FindObjectsOfType<HumanoidInvKinematic>(true))
@@ -164,6 +172,25 @@ void PlaceStandIns(SyncManager& sync, const char* prefix, int count, const char*
 
 const Color kBallWhite{0.95f, 0.95f, 0.95f, 1};
 const Color kMarkerGrey{0.55f, 0.55f, 0.6f, 1};
+
+const Color kZombieGrey{0.45f, 0.55f, 0.4f, 1};
+
+// A scene with zombies shows them on the viewer as plain figures where they walk (their
+// poses and ragdolls are not mirrored); the names to synchronise, none without zombies.
+std::vector<std::string> PlaceZombieStandIns(SyncManager& sync) {
+  std::vector<std::string> names;
+  if (!FindObjectOfType<ZombieSpawner>(true)) return names;
+  PlaceStandIns(sync, "MirroredZombie", SceneMirroring::kZombieStandIns, "", "Zombie(Clone)",
+                [](GameObject& look) {
+                  auto* r = look.AddComponent<MeshRenderer>(PrimitiveType::Capsule);
+                  r->offset = {0, 0.85f, 0};
+                  r->size = {0.45f, 0.85f, 0.45f};  // a capsule twice its size.y tall
+                  r->material()->SetColor(kZombieGrey);
+                });
+  for (int i = 0; i < SceneMirroring::kZombieStandIns; ++i)
+    names.push_back("MirroredZombie" + std::to_string(i));
+  return names;
+}
 
 // The balls and the marker body's joints (their looks as the player rig has them).
 void PlaceStandIns(SyncManager& sync) {
@@ -237,16 +264,20 @@ SyncManager* Place(const std::vector<std::string>& sceneObjects) {
   sync->destination = g_settings.sendTo;
   sync->listenOn = g_settings.listenOn;
   sync->debugText = PlaceDebugText();
+  // The stand-ins' followers go on the viewer with the rest of the player's parts.
   PlaceStandIns(*sync);
+  const std::vector<std::string> zombies = PlaceZombieStandIns(*sync);
+  const std::vector<std::string> flags = PlaceShownFlags();
   PlaceSpectatorCamera(*sync);
   RemovePlayersPartsOnViewer(*sync);
   // A name the scene lacks is left out on both devices alike, so the indices still agree.
-  for (const char* name : kShared)
+  auto add = [sync](std::string_view name) {
     if (GameObject* go = Named(name)) sync->syncedExistingObjects.emplace_back(go);
-  for (const std::string& name : PlaceShownFlags())
-    if (GameObject* go = Named(name)) sync->syncedExistingObjects.emplace_back(go);
-  for (const std::string& name : sceneObjects)
-    if (GameObject* go = Named(name)) sync->syncedExistingObjects.emplace_back(go);
+  };
+  for (const char* name : kShared) add(name);
+  for (const std::string& name : zombies) add(name);
+  for (const std::string& name : flags) add(name);
+  for (const std::string& name : sceneObjects) add(name);
   return sync;
 }
 

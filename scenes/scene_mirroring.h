@@ -22,6 +22,7 @@ const MirrorSettings& Settings();
 
 inline constexpr int kBallStandIns = 3;
 inline constexpr int kJointStandIns = 13;  // the marker body's joints below the head
+inline constexpr int kZombieStandIns = 8;
 inline constexpr const char* kSpectatorCamera = "SpectatorCamera";
 inline constexpr const char* kDebugText = "NetDebugText";
 

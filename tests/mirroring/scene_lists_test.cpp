@@ -10,6 +10,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/random.h"
 #include "platform/physics/physics_world.h"
+#include "scenes/apocalypse_scene.h"
 #include "scenes/arcade_scene.h"
 #include "scenes/free_scene.h"
 #include "scenes/scene_mirroring.h"
@@ -65,7 +66,9 @@ TEST(SceneMirroring, PlayerAndViewerListTheSameObjectsInEachPlayScene) {
     const char* scene;
     std::function<void()> build;
     size_t atLeast;
-  } scenes[] = {{"freeScene", BuildFreeScene, 60}, {"arcadeScene", BuildArcadeScene, 80}};
+  } scenes[] = {{"freeScene", BuildFreeScene, 60},
+                {"arcadeScene", BuildArcadeScene, 80},
+                {"apocalypseScene", BuildApocalypseScene, 60}};
   for (const auto& s : scenes) {
     SCOPED_TRACE(s.scene);
     const Built player = Build(s.scene, s.build, Mode::Player);
