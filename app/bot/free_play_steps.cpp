@@ -146,6 +146,25 @@ void KickBall(FreePlay& fp, Bot& bot, const Bot::Context& c, BallManager* b) {
   fp.busyUntil = c.now + kKickSeconds;
 }
 
+// Steps towards a point the right hand cannot reach from here (the kicks' steps may have
+// carried the player away from the kick button); true while stepping.
+bool StepWithinReach(FreePlay& fp, Bot& bot, const Bot::Context& c, const Vector3& point) {
+  VirtualPlayer& player = c.control.player();
+  nuitrack::BodyPose pose = player.PoseAt(c.now);
+  const nuitrack::BodyModel& m = player.model();
+  Vector3 off = point - m.Shoulder(pose, Side::kRight);
+  off.y = 0;
+  const float arm = m.upperArm() + m.forearm();
+  const float far = Vec3::Magnitude(off);
+  if (far <= arm) return false;
+  Vector3 step = off * ((far - 0.7f * arm) / far);
+  player.Step(c.now, step.x, step.z);
+  Debug::Log("bot: steps back to the kick button");
+  bot.Acted(c);
+  fp.busyUntil = c.now + std::max(0.25, double(Vec3::Magnitude(step) / VirtualPlayer::kWalkSpeed));
+  return true;
+}
+
 // Head-only play: asks for a ball by looking at a drop button (left and right in turn) for the
 // dwell time; the machine throws it at the head.
 void RequestDrop(FreePlay& fp, Bot& bot, const Bot::Context& c) {
@@ -203,6 +222,7 @@ void FreePlayStep(FreePlay& fp, Bot& bot, const Bot::Context& c) {
   if (!FindObjectsOfType<BallManager>().empty()) return;
   auto button = c.control.ScenePoint("KickButton");
   if (!button) return;
+  if (StepWithinReach(fp, bot, c, *button)) return;
   std::string name = "KickButton";
   c.control.player().Reach(c.now, Side::kRight,
                            [&control = c.control, name] { return control.ScenePoint(name); });

@@ -63,4 +63,10 @@ TEST(GazeRun, AHeadlessRunWithoutATimeLimitEndsAfterTenBalls) {
   EXPECT_NE(Find(log, "bot: 10 balls played"), std::string::npos);
   EXPECT_EQ(LastBotLine(log).kicks, 10);
 }
+
+TEST(GazeRun, TheBotFinishesItsRoundAtTheCoarsestFrameTime) {
+  std::string log = RunForLog("gaze_coarse", "--headless --seed 9 --frame-time 0.25");
+  EXPECT_NE(Find(log, "bot: 10 balls played"), std::string::npos);
+  EXPECT_EQ(LastBotLine(log).kicks, 10);
+}
 }  // namespace

@@ -1,0 +1,55 @@
+// scripts/play as a player starts it: the game log goes to a file whose path it prints, and the
+// console shows only the warnings, the errors and the engine's own lines.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "tests/support/run_binary.h"
+
+namespace {
+RunResult Play(const std::string& log, const std::string& args) {
+  RunResult r;
+  std::string cmd = "VRF_BINARY=" + std::string(VRF_BINARY) + " VRF_PLAY_LOG=" + log +
+                    " scripts/play " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+  int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+TEST(PlayScript, TheLogGoesToAFileAndTheConsoleShowsWhatMatters) {
+  const std::string d = ScratchDir("play_script");
+  RunResult r = Play(d + "/play.log", "--headless --seconds 4 --seed 2 --prefs " + d + "/p.json");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("play: the game log is in " + d + "/play.log"), std::string::npos)
+      << r.output;
+  const std::string log = ReadFile(d + "/play.log");
+  EXPECT_NE(log.find(" I engine: seed 2"), std::string::npos) << log;
+  EXPECT_NE(r.output.find(" I engine: seed 2"), std::string::npos) << r.output;
+  // Every game-log line on the console is a warning, an error or the engine's own.
+  int shown = 0, hidden = 0;
+  std::istringstream console(r.output), file(log);
+  for (std::string line; std::getline(console, line);) {
+    if (line.find(" I ") == std::string::npos) continue;
+    ++shown;
+    EXPECT_NE(line.find(" I engine: "), std::string::npos) << line;
+  }
+  for (std::string line; std::getline(file, line);)
+    hidden +=
+        line.find(" I ") != std::string::npos && line.find(" I engine: ") == std::string::npos;
+  EXPECT_GT(shown, 0);
+  EXPECT_GT(hidden, 0) << "the file keeps the lines the console leaves out";
+}
+
+TEST(PlayScript, TheGamesExitStatusAndMessagesComeThrough) {
+  const std::string d = ScratchDir("play_script_bad");
+  RunResult r = Play(d + "/play.log", "--headless --seconds soon");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.output.find("bad value 'soon' for --seconds"), std::string::npos) << r.output;
+}
+}  // namespace
