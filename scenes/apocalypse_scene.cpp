@@ -112,7 +112,7 @@ void BuildZombieMode() {
   spawner->zombieTemplate = ZombieFigure::Template();
   spawner->body = BuildGraveyard(*spawner);
   spawner->noSensMovingVector = kNoSensorMove;
-  spawner->sensRestart = RestartPrompt("SensorRestart", "T-pose or look here to play again");
+  spawner->sensRestart = RestartPrompt("SensorRestart", "T-pose, or look here, to play");
   spawner->nosensRestart = RestartPrompt("NoSensorRestart", "Look here to play again");
   score->ZS = spawner;
   score->preString = "Score: ";
