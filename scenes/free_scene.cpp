@@ -14,6 +14,7 @@
 #include "scenes/player_rig.h"
 #include "scenes/scene_mirroring.h"
 #include "scenes/tracking_views.h"
+#include "scenes/tutorial_objects.h"
 #include "scenes/tv_camera.h"
 
 namespace {
@@ -47,8 +48,13 @@ void BuildFreeScene() {
   TvCamera::Place(kTvCameraSpot, kTvCameraTarget, rig.camera->gameObject());
   Celebration::Place({0, kGrassY, kGoalLineZ}, rig.camera);
   TrackingViews::Place(rig);
-  // The goalkeeper waits, switched off, for the tutorial's last step to bring him on.
-  KeeperFigures::PlaceKeeper()->gameObject()->SetActive(false);
+  // The goalkeeper waits, switched off, for the tutorial's last step to bring him on; free
+  // play has no wall either.
+  Transform* keeper = KeeperFigures::PlaceKeeper();
+  keeper->gameObject()->SetActive(false);
+  GameObject* wall = KeeperFigures::PlaceWall();
+  wall->SetActive(false);
+  TutorialObjects::Place(delivery, keeper, wall);
   // The drop machine moves with each throw; the gaze and the hand buttons show and hide the
   // buttons and the buttons' cool-down spheres.
   std::vector<std::string> mirrored = {

@@ -136,6 +136,8 @@ constexpr float kWallForceMultiply = 1.f;
 // It lies for 3 s before it stands again.
 constexpr float kWallReviveTime = 3.f;
 
+}  // namespace
+
 // Each player under a slot of its own (the object the re-placement moves), the hunting
 // figure its first child at the slot, the standing one beside it.
 GameObject* PlaceWall() {
@@ -162,7 +164,6 @@ GameObject* PlaceWall() {
   }
   return wall;
 }
-}  // namespace
 
 Transform* PlaceKeeper() {
   GameObject* model = GameObject::Create("GoalKeeperModel");

@@ -23,5 +23,7 @@ Placed Place();
 // The keeper alone, "GoalKeeperModel" with its figures, zone and foot targets (free play places
 // one inactive for the tutorial's last step).
 Transform* PlaceKeeper();
+// The wall alone, "WallGuys" (free play places it inactive; the tutorial keeps it hidden).
+GameObject* PlaceWall();
 
 }  // namespace KeeperFigures

@@ -11,6 +11,7 @@ Bot::Bot() {
   AddCalibrationSteps(*this);
   AddFreePlaySteps(*this);
   AddZombieSteps(*this);
+  AddTutorialSteps(*this);
 }
 
 void Bot::OnScene(const std::string& scene, Step step) { steps_[scene] = std::move(step); }

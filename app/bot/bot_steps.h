@@ -32,3 +32,8 @@ void AddZombieSteps(Bot& bot);
 // "changeModeScene": looks at the mode button of the bot's mode until it is pressed ("" and
 // "free" pick "FreeMode"; the other modes wait until their scenes can be played).
 void AddGazeMenuSteps(Bot& bot);
+
+// "freeScene" in tutorial mode: follows the tutorial's steps (next presses, the head button,
+// the look back at "BackButton"), leaving the kicks, headers and ball requests to free play;
+// ends the run once back in the menu.
+void AddTutorialSteps(Bot& bot);

@@ -10,6 +10,7 @@ namespace {
 const char* ModeButton(const std::string& mode) {
   if (mode.empty() || mode == "free") return "FreeMode";
   if (mode == "zombie") return "ZombieMode";
+  if (mode == "tutorial") return "TutorialMode";
   return nullptr;
 }
 

@@ -1,0 +1,105 @@
+// The guided tutorial: the bot reads the instruction on "TutorialText" and does what it asks.
+// A step that waits for "TutorialNextButton" gets a look at the button; the exit hint a look
+// back at "BackButton". The kicking, heading and ball requests are free play's (the targets
+// sit on the goal where its kicks go); what free play does not know is the head button, which
+// the bot touches when that is the only ball button shown. Back in the menu it ends the run.
+#include <memory>
+#include <string>
+
+#include "app/bot/bot.h"
+#include "app/bot/bot_steps.h"
+#include "app/player/virtual_player.h"
+#include "ball/ball_manager.h"
+#include "platform/engine/debug_log.h"
+#include "platform/engine/engine.h"
+#include "platform/render/text_mesh.h"
+#include "scenes/launch_scenes.h"
+
+namespace {
+
+using Side = nuitrack::Side;
+
+constexpr double kLookSeconds = 2.5;   // gaze on a button: the dwell and a margin
+constexpr double kReachSeconds = 2.6;  // touch the head button and let the ball come
+constexpr double kMenuSeconds = 3;     // in the menu after the tutorial, before quitting
+
+// The texts of the steps that wait for a next press.
+bool WaitsForNext(const std::string& text) {
+  static const char* const kTexts[] = {
+      "LET'S LEARN HOW TO KICK THE BALL\n\nKICK THE BALL AND SCORE A GOAL",
+      "YOU PLAY THE GAME\n WITHOUT VICOVR SENSOR\nYOU CAN ONLY\n HEAD THE BALL ",
+      "A MASHINE WILL PASS YOU THE BALL\nMAKE A HEADED GOAL",
+      "NOW HIT THE TARGET",
+      "GREAT JOB! DO IT ONES AGAIN!",
+      "SCORE A GOAL WHEN THERE\n IS A GOALKEEPER",
+      "YOU SUCCESSFULLY FINISHED TRAINING"};
+  for (const char* t : kTexts)
+    if (text == t) return true;
+  return false;
+}
+bool IsExitHint(const std::string& text) { return text.starts_with("\nIF YOU WANT TO QUIT"); }
+
+struct Tutorial {
+  double busyUntil = 0;   // looking at a button: free play waits too
+  double reachUntil = 0;  // touching the head button: free play heads the ball meanwhile
+  bool finished = false;  // looked back at the menu button
+  double inMenuSince = -1;
+};
+
+void LookAt(Tutorial& t, Bot& bot, const Bot::Context& c, const std::string& name) {
+  PlayerControl* control = &c.control;
+  control->player().LookAt(
+      c.now, [control, name] { return control->ScenePoint(name); }, kLookSeconds);
+  Debug::Log("bot: look at " + name);
+  bot.Acted(c);
+  t.busyUntil = c.now + kLookSeconds + 0.5;
+}
+
+// Sensor play's head step: the head button is the only ball button; the bot touches it with
+// the hand on its side when no ball is in play.
+bool TouchHeadButton(Tutorial& t, Bot& bot, const Bot::Context& c) {
+  if (!c.control.ScenePoint("HeadButton") || c.control.ScenePoint("KickButton")) return false;
+  if (!FindObjectsOfType<BallManager>().empty()) return false;
+  c.control.player().Reach(c.now, Side::kLeft,
+                           [&control = c.control] { return control.ScenePoint("HeadButton"); });
+  Debug::Log("bot: touch HeadButton");
+  bot.Acted(c);
+  t.reachUntil = c.now + kReachSeconds;
+  return true;
+}
+
+// True while the tutorial holds the scene's own step back.
+bool TutorialStep(Tutorial& t, Bot& bot, const Bot::Context& c) {
+  const std::string& scene = SceneManager::activeSceneName();
+  if (scene == LaunchScenes::kMenuScene && t.finished) {
+    if (t.inMenuSince < 0) t.inMenuSince = c.now;
+    if (c.now - t.inMenuSince >= kMenuSeconds) c.control.Quit();
+    return true;
+  }
+  if (scene != "freeScene") return false;
+  GameObject* textObject = GameObject::Find("TutorialText");
+  if (!textObject) return false;
+  if (c.now < t.busyUntil) return true;
+  const std::string& text = textObject->GetComponent<TextMesh>()->text;
+  if (WaitsForNext(text)) {
+    if (bot.Ready(c)) LookAt(t, bot, c, "TutorialNextButton");
+    return true;
+  }
+  if (IsExitHint(text)) {
+    if (bot.Ready(c)) {
+      LookAt(t, bot, c, "BackButton");
+      t.finished = true;
+    }
+    return true;
+  }
+  return c.now >= t.reachUntil && bot.Ready(c) && TouchHeadButton(t, bot, c);
+}
+
+}  // namespace
+
+void AddTutorialSteps(Bot& bot) {
+  auto t = std::make_shared<Tutorial>();
+  bot.AddGuard([t](Bot& b, const Bot::Context& c) {
+    return b.mode() == "tutorial" && TutorialStep(*t, b, c);
+  });
+}
