@@ -84,7 +84,9 @@ RGBCalibrationVisualizer* PlaceCalibrationView() {
   v->ConnectionLostItems = GameObject::Create("ConnectionLostItems", stack);
   Text("ConnectionLostText", v->ConnectionLostItems->transform(), {0, 0.05f, 0},
        "SENSOR CONNECTION LOST\nCheck the sensor's cable", 0.07f, {1, 0.35f, 0.3f, 1});
-  v->progressText = Text("CalibrationProgress", stack, {0, -0.3f, 0}, "", 0.06f, Colors::white);
+  // With the pictures, so that it goes when the calibration is over.
+  v->progressText = Text("CalibrationProgress", v->VisualiserItems->transform(), {0, -0.3f, 0}, "",
+                         0.06f, Colors::white);
 
   for (GameObject* go :
        {v->BackGround.get(), v->VisualiserItems.get(), v->ConnectionLostItems.get()})

@@ -160,6 +160,7 @@ TEST_F(TrackingRun, AnUnpluggedSensorShowsTheWarningAfterTheTimeOutUntilPluggedI
   EXPECT_NEAR(back[0], 13, 0.1);
   EXPECT_FALSE(Object("ConnectionLostItems")["active"].get<bool>());
   EXPECT_FALSE(Object("BackGround")["active"].get<bool>());
+  EXPECT_FALSE(Object("CalibrationProgress")["activeInHierarchy"].get<bool>());  // calibrated
   EXPECT_EQ(ErrorLines(), 0);
 }
 
