@@ -4,6 +4,7 @@
 
 #include "ball/ball_drop_script.h"
 #include "ball/ball_manager.h"
+#include "ball/round_finale.h"
 #include "ball/score_manager.h"
 #include "bodies/rigged_avatar.h"
 #include "platform/engine/debug_log.h"
@@ -64,7 +65,7 @@ void AttackPointChanger::ChangePosition(bool goal) {
 void AttackPointChanger::EndRound() {
   EnableRotationOfPlaces = true;
   if (wallGuys) wallGuys->SetActive(false);
-  // The round's finale (the final table) is called here once the round flow is in the game.
+  if (auto* finale = FindObjectOfType<RoundFinale>()) finale->Final();
   PositionNumber = 0;
 }
 

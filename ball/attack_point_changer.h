@@ -4,7 +4,8 @@
 // and turns the player's body, head and the animated keeper to face the goal from there.
 //
 // A round has two phases: phase 1 visits points 0..4 in order; phase 2 (the defensive wall
-// shown) plays point 0 five more times; the end of phase 2 ends the round. Its Angle() turns
+// shown) plays point 0 five more times; the end of phase 2 ends the round and calls Final() on
+// the scene's round finale (the round flow). Its Angle() turns
 // the feet's movement vectors to the current attack direction.
 #pragma once
 

@@ -39,6 +39,10 @@ void ScoreManager::SpeedUp(float spd) {
 void ScoreManager::UpdateScore() {
   FillTable(lines);
   FillTable(lines2);
+  int goals = 0;
+  for (bool goal : shots) goals += goal ? 1 : 0;
+  for (Text* t : goalTexts)
+    if (t) t->text = "GOALS " + std::to_string(goals) + "/" + std::to_string(kShots);
 }
 
 void ScoreManager::FillTable(const std::vector<GameObject*>& rows) {

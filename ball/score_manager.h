@@ -15,6 +15,7 @@
 #include "platform/render/material.h"
 
 class Image;
+class Text;
 
 class ScoreManager : public Behaviour {
  public:
@@ -27,6 +28,8 @@ class ScoreManager : public Behaviour {
   // Rows of the two final tables, one per shot: child 0 an Image (lamp), child 1 a Text
   // (speed), child 2 a Text (action points).
   std::vector<GameObject*> lines, lines2;
+  // The round's goals on the final tables ("GOALS g/10"); optional.
+  std::vector<Text*> goalTexts;
 
   std::array<float, kShots> speed{};
   std::array<int, kShots> ActionPoints{};
@@ -41,7 +44,7 @@ class ScoreManager : public Behaviour {
   // Offers a ball speed; the display value (speed × a random factor in [5.8, 6.5]) is kept
   // when it beats the stored one.
   void SpeedUp(float spd);
-  // Fills both final tables from the ten shots.
+  // Fills both final tables from the ten shots, and their goal counts.
   void UpdateScore();
   void ActionPointsClear();
   void Clear();  // all lamps dark

@@ -22,6 +22,7 @@
 #include "scenes/keeper_figures.h"
 #include "scenes/pitch.h"
 #include "scenes/player_rig.h"
+#include "scenes/round_flow.h"
 #include "scenes/scene_mirroring.h"
 #include "scenes/shot_board.h"
 #include "scenes/tracking_views.h"
@@ -136,7 +137,7 @@ void BuildArcadeScene() {
   changer->AnimationGoalKeeper = figures.animatedKeeper;
   changer->wallGuys = figures.wallGuys;
 
-  ShotBoard::Place();
+  RoundFlow::Place(rig, ShotBoard::Place());
   Celebration::Place({0, kGrassY, kGoalLineZ}, rig.camera);
   PlaceGaze(rig);
   TrackingViews::Place(rig);

@@ -50,7 +50,7 @@ std::string ScoreShown(const Shot& s) {
 // The hunt that ends in a save: the keeper is reached well before his 1.2 s are up, sends the
 // ball back towards the player, and stands again (the log's "restart") 2 s after.
 TEST(ArcadeRun, KeeperSavesAStraightShotAndRestartsAfterTheHunt) {
-  Shot s = RunShot("arcade_save", "tests/fixtures/arcade_kick.txt", 7);
+  Shot s = RunShot("arcade_save", "tests/fixtures/arcade_kick.txt", 8);
   ASSERT_GT(s.kick, 0) << s.log;
   ASSERT_GT(s.restart, 0) << s.log;
   EXPECT_LT(s.restart - s.kick, 2 + 1.0) << "the hunt ended at the save";
@@ -64,8 +64,8 @@ TEST(ArcadeRun, KeeperSavesAStraightShotAndRestartsAfterTheHunt) {
 // A shot wide of the post ends the hunt once it is past the keeper: the restart comes sooner
 // than after a full 1.2 s hunt (a shot into the corner, next).
 TEST(ArcadeRun, AShotPassingWideEndsTheHuntEarly) {
-  Shot wide = RunShot("arcade_wide", "tests/fixtures/arcade_wide.txt", 7.5);
-  Shot corner = RunShot("arcade_corner", "tests/fixtures/arcade_goal.txt", 7.5);
+  Shot wide = RunShot("arcade_wide", "tests/fixtures/arcade_wide.txt", 8.5);
+  Shot corner = RunShot("arcade_corner", "tests/fixtures/arcade_goal.txt", 8.5);
   ASSERT_GT(wide.restart, 0) << wide.log;
   ASSERT_GT(corner.restart, 0) << corner.log;
   EXPECT_EQ(ScoreShown(wide), "SCORE: 0");
@@ -76,7 +76,7 @@ TEST(ArcadeRun, AShotPassingWideEndsTheHuntEarly) {
 // A goal from the first point: the celebration counts it, and 6.5 s later the arcade ball is
 // put back with the whistle (never destroyed) at the next attack point.
 TEST(ArcadeRun, AGoalIsCelebratedAndTheBallPutBackAtTheNextPoint) {
-  Shot s = RunShot("arcade_goal", "tests/fixtures/arcade_goal.txt", 11.5);
+  Shot s = RunShot("arcade_goal", "tests/fixtures/arcade_goal.txt", 12.5);
   ASSERT_FALSE(s.log.empty());
   EXPECT_NE(s.log.find(" I wristle\n"), std::string::npos);
   EXPECT_NE(s.log.find(" I !!!!!!!!!!!!True\n"), std::string::npos);

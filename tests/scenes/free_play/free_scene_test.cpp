@@ -188,7 +188,7 @@ TEST_F(FreeScene, TheArcadeShotBoardShowsTheSpeedOfAScriptedKick) {
   o.seed = 3;
   o.player = "script:tests/fixtures/arcade_goal.txt";
   Start(o, "arcadeScene");
-  RunFor(7);
+  RunFor(8);
   ScoreManager* board = FindObjectOfType<ScoreManager>();
   ASSERT_NE(board, nullptr);
   ASSERT_GE(Logged("speed foot", true), 1) << "the foot met the ball";
