@@ -56,6 +56,8 @@ class Bot : public PlayerBot {
   // When above zero, the play steps end the run (through the control's Quit) once this many
   // balls have been played and the last one has had time to land.
   int ballLimit = 0;
+  // Arcade rounds that have reached the final table; after one the menu step picks nothing.
+  int roundsPlayed = 0;
 
  private:
   std::string mode_;

@@ -16,8 +16,10 @@ void AddLaunchSteps(Bot& bot);
 void AddCalibrationSteps(Bot& bot);
 
 // "freeScene": kicks a ball resting in reach towards the goal, heads a ball thrown at its head,
-// touches the kick button when no ball is in play; logs "engine: bot kicks K goals G headers H"
-// at the end of the run.
+// touches the kick button when no ball is in play. "arcadeScene": starts the round (the
+// calibration guard, or head-only the start "Button"), kicks or heads every ball of it, reads
+// the final table, then looks at "Button" (back to the menu). Logs "engine: bot kicks K goals G
+// headers H saves S" at the end of the run.
 void AddFreePlaySteps(Bot& bot);
 // Free play's way with the ball for other scenes (no ball limit, no summary line): the kicks go
 // for the scene point `aim` gives, or for the goal when it gives none.
@@ -30,7 +32,8 @@ Bot::Step BallPlayStep(BallPlayAim aim);
 void AddZombieSteps(Bot& bot);
 
 // "changeModeScene": looks at the mode button of the bot's mode until it is pressed ("" and
-// "free" pick "FreeMode"; the other modes wait until their scenes can be played).
+// "free" pick "FreeMode", "arcade" "ArcadeMode" until one round has been played; the other
+// modes wait until their scenes can be played).
 void AddGazeMenuSteps(Bot& bot);
 
 // "freeScene" in tutorial mode: follows the tutorial's steps (next presses, the head button,

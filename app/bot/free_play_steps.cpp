@@ -1,5 +1,6 @@
-// Free play: the bot kicks resting balls at the goal, heads thrown balls and asks for new balls
-// with the kick button, counting what it did.
+// Free play and the arcade round: the bot kicks resting balls at the goal, heads thrown balls,
+// asks for new balls with the kick button (free play) and starts and leaves the arcade round by
+// gaze, counting what it did.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -11,6 +12,8 @@
 #include "app/bot/bot_steps.h"
 #include "app/player/virtual_player.h"
 #include "ball/ball_manager.h"
+#include "ball/score_manager.h"
+#include "flow/game_mode_changer.h"
 #include "platform/engine/debug_log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/random.h"
@@ -36,7 +39,7 @@ struct FreePlay {
   // What the kicks go for (a scene point); the goal when unset or when it gives none.
   BallPlayAim aim;
   bool limited = true;  // the bot's ball limit ends the run
-  int kicks = 0, goals = 0, headers = 0;
+  int kicks = 0, goals = 0, headers = 0, saves = 0;
   int drops = 0;  // balls asked of the drop machines by gaze (head-only play)
   double lastBall = 0;
   int played() const { return kicks + drops; }
@@ -52,6 +55,12 @@ struct FreePlay {
   // The ball being lined up and the point of the goal line aimed at (chosen once per ball).
   Ref<BallManager> aimed;
   float aimX = 0;
+  // Scene to the body's room frame: the identity in free play; in the arcade the body turned
+  // and moved to the attack point.
+  SceneMapping body;
+  int actionPoints = 0;    // the shot board's sum when last seen
+  double tableSince = -1;  // the arcade's final table shown since
+  double lastLook = -1e9;
 
   bool Tracked(BallManager* b) const {
     for (const Thrown& t : thrown)
@@ -68,18 +77,25 @@ struct FreePlay {
   }
   void Report() const {
     Debug::Log("engine: bot kicks " + std::to_string(kicks) + " goals " + std::to_string(goals) +
-               " headers " + std::to_string(headers));
+               " headers " + std::to_string(headers) + " saves " + std::to_string(saves));
   }
 };
 
-Vector3 Room(const Vector3& scene) { return SceneMapping::Current().ToRoom(scene); }
+FreePlay* active = nullptr;  // set while the arcade plays: the state whose body mapping Room uses
+Vector3 Room(const Vector3& scene) {
+  return active ? active->body.ToRoom(scene) : SceneMapping::Current().ToRoom(scene);
+}
 
 bool InPlay(BallManager* b) {
   return b && b->restart && !b->gameObject()->destructionPending() && b->rb;
 }
 
-// A thrown ball (from the drop machine: not yet allowed to wake the keeper) flying at us.
-bool IsThrown(BallManager* b) { return !b->canBeTriggeredByGoalkeeper; }
+// A thrown ball (from the drop machine: not yet allowed to wake the keeper) flying at us. In
+// the arcade every ball of head-only play is thrown, and none of sensor play.
+bool IsThrown(BallManager* b) {
+  if (active) return GameModeParams::NoSensor;
+  return !b->canBeTriggeredByGoalkeeper;
+}
 
 // Heads a thrown ball when it is about to arrive, and counts the header once the header rule
 // has turned it (the rule sets canBeTriggeredByGoalkeeper). True while the ball is coming.
@@ -87,6 +103,7 @@ bool Heading(FreePlay& fp, Bot& bot, const Bot::Context& c, BallManager* b) {
   auto it = std::find_if(fp.thrown.begin(), fp.thrown.end(),
                          [b](const FreePlay::Thrown& t) { return t.ball.get() == b; });
   if (it == fp.thrown.end()) it = fp.thrown.insert(fp.thrown.end(), {b, false, false});
+  if (it->tried && b->rb->isKinematic()) *it = {b, false, false};  // the arcade ball again
   if (it->tried) {
     if (!it->headed && b->canBeTriggeredByGoalkeeper) {
       it->headed = true;
@@ -201,7 +218,9 @@ void FreePlayStep(FreePlay& fp, Bot& bot, const Bot::Context& c) {
   for (BallManager* b : balls)
     if (IsThrown(b) || fp.Tracked(b)) coming = Heading(fp, bot, c, b) || coming;
   if (coming) return;
-  if (RoundOver(fp, bot, c) || !bot.Ready(c)) return;
+  const bool arcade = active != nullptr;
+  if ((!arcade && RoundOver(fp, bot, c)) || !bot.Ready(c)) return;
+  if (arcade && GameModeParams::NoSensor) return;  // the drop machines throw by themselves
   if (GameModeParams::NoSensor) {
     RequestDrop(fp, bot, c);
     return;
@@ -219,7 +238,7 @@ void FreePlayStep(FreePlay& fp, Bot& bot, const Bot::Context& c) {
     }
   }
   // A ball still in play, or one waiting to be put back: a person waits for the restart.
-  if (!FindObjectsOfType<BallManager>().empty()) return;
+  if (arcade || !FindObjectsOfType<BallManager>().empty()) return;
   auto button = c.control.ScenePoint("KickButton");
   if (!button) return;
   if (StepWithinReach(fp, bot, c, *button)) return;
@@ -231,6 +250,73 @@ void FreePlayStep(FreePlay& fp, Bot& bot, const Bot::Context& c) {
   fp.busyUntil = c.now + kReachSeconds;
 }
 
+// The shot board's action points: 20 for each touch of the keeper (a save), 100 a goal, 5 a
+// wall player's block.
+void WatchSave(FreePlay& fp) {
+  ScoreManager* board = FindObjectOfType<ScoreManager>();
+  if (!board) return;
+  int points = 0;
+  for (int p : board->ActionPoints) points += p;
+  const int gained = points - fp.actionPoints;
+  fp.actionPoints = points;
+  if (gained <= 0 || gained % 100 % 25 != 20) return;  // cleared, or no keeper touch
+  ++fp.saves;
+  Debug::Log("bot: saved");
+}
+
+// Looks at the gaze "Button" for the dwell time, again if nothing happened.
+void LookAtButton(FreePlay& fp, Bot& bot, const Bot::Context& c) {
+  if (!bot.Ready(c) || c.now - fp.lastLook < kLookSeconds + 0.5) return;
+  if (!GameObject::Find("Button")) return;
+  PlayerControl* control = &c.control;
+  control->player().LookAt(
+      c.now, [control] { return control->ScenePoint("Button"); }, kLookSeconds);
+  Debug::Log("bot: look at Button");
+  fp.lastLook = c.now;
+  bot.Acted(c);
+}
+
+// The body's room frame in the scene: the avatar's BodyRotationElement carries the tracked
+// body turned by 180 degrees.
+SceneMapping BodyMapping() {
+  GameObject* body = GameObject::Find("BodyRotationElement");
+  if (!body || GameModeParams::NoSensor) return SceneMapping::Current();
+  return {body->transform()->rotation() * Quat::Euler(0, 180, 0), body->transform()->position()};
+}
+
+constexpr double kTableSeconds = 3;  // a person reads the final table before leaving
+
+// The arcade round: start it (head-only, by the start button; with a sensor the calibration
+// guard has), play every ball, read the final table, then go back to the menu by "Button"; a
+// run limited to one round ends at the table.
+void ArcadeStep(FreePlay& fp, Bot& bot, const Bot::Context& c) {
+  GameModeChanger* round = FindObjectOfType<GameModeChanger>();
+  if (!round) return;
+  fp.Listen();
+  WatchSave(fp);
+  if (round->restart) {
+    if (fp.tableSince < 0) {
+      fp.tableSince = c.now;
+      ++bot.roundsPlayed;
+      Debug::Log("bot: final table");
+    }
+    if (c.now - fp.tableSince < kTableSeconds) return;
+    if (bot.ballLimit > 0) {
+      c.control.Quit();
+      return;
+    }
+    LookAtButton(fp, bot, c);
+    return;
+  }
+  if (round->finalAvailable) {  // waiting for the start
+    if (GameModeParams::NoSensor) LookAtButton(fp, bot, c);
+    return;
+  }
+  fp.body = BodyMapping();
+  active = &fp;
+  FreePlayStep(fp, bot, c);
+  active = nullptr;
+}
 }  // namespace
 
 Bot::Step BallPlayStep(BallPlayAim aim) {
@@ -243,5 +329,6 @@ Bot::Step BallPlayStep(BallPlayAim aim) {
 void AddFreePlaySteps(Bot& bot) {
   auto fp = std::make_shared<FreePlay>();
   bot.OnScene("freeScene", [fp](Bot& b, const Bot::Context& c) { FreePlayStep(*fp, b, c); });
+  bot.OnScene("arcadeScene", [fp](Bot& b, const Bot::Context& c) { ArcadeStep(*fp, b, c); });
   bot.AddFinish([fp] { fp->Report(); });
 }

@@ -11,6 +11,7 @@ const char* ModeButton(const std::string& mode) {
   if (mode.empty() || mode == "free") return "FreeMode";
   if (mode == "zombie") return "ZombieMode";
   if (mode == "tutorial") return "TutorialMode";
+  if (mode == "arcade") return "ArcadeMode";
   return nullptr;
 }
 
@@ -22,7 +23,7 @@ constexpr double kLookSeconds = 2.5;
 void AddGazeMenuSteps(Bot& bot) {
   auto lastLook = std::make_shared<double>(-1e9);
   bot.OnScene(LaunchScenes::kMenuScene, [lastLook](Bot& b, const Bot::Context& c) {
-    const char* button = ModeButton(b.mode());
+    const char* button = b.roundsPlayed > 0 ? nullptr : ModeButton(b.mode());
     if (!button || !b.Ready(c) || c.now - *lastLook < kLookSeconds + 0.5) return;
     PlayerControl* control = &c.control;
     std::string name = button;
