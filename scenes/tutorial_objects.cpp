@@ -16,21 +16,21 @@ namespace TutorialObjects {
 namespace {
 using namespace PitchLayout;
 
-// The text stands 3.5 m ahead of the player, its middle about 17 degrees above his eyes: read
+// The text stands 3.5 m ahead of the player, its middle about 20 degrees above his eyes: read
 // without turning the head, and out of the gaze of a player who looks at the ball or the goal.
-const Vector3 kTextSpot{0, kGrassY + 2.7f, kPlayerZ - 3.5f};
+const Vector3 kTextSpot{0, kGrassY + 2.95f, kPlayerZ - 3.5f};
 // The pictures beside it on the player's left ("BackButton" is high on his right).
-const Vector3 kPictureSpot{2.1f, kGrassY + 2.7f, kPlayerZ - 3.5f};
-// The next button under the text, still 11 degrees above the eyes so that looking ahead does
-// not press it.
-const Vector3 kNextButtonSpot{0, kGrassY + 2.05f, kPlayerZ - 2.2f};
+const Vector3 kPictureSpot{2.1f, kGrassY + 2.95f, kPlayerZ - 3.5f};
+// The next button under the text's panel, still 6 to 14 degrees above the eyes so that looking
+// ahead does not press it.
+const Vector3 kNextButtonSpot{0, kGrassY + 2.1f, kPlayerZ - 2.6f};
 // The targets cover the two halves of the goal mouth in front of the net, where kicks and
 // headers aimed inside the posts arrive: a target is hit, not grazed.
 const Vector3 kTargetSize{2.4f, 1.8f, 0.15f};
 const Vector3 kTarget1Spot{-1.4f, kGrassY + 1.1f, kGoalLineZ + 0.3f};
 const Vector3 kTarget2Spot{1.4f, kGrassY + 1.1f, kGoalLineZ + 0.3f};
 
-const Color kBoard{0.08f, 0.12f, 0.25f, 0.85f};
+const Color kBoard{0.08f, 0.12f, 0.25f, 1};
 const Color kSkin{0.93f, 0.75f, 0.6f, 1};
 const Color kBallWhite{0.97f, 0.97f, 0.97f, 1};
 const Color kButtonRed{0.85f, 0.15f, 0.1f, 1};
@@ -118,7 +118,7 @@ TextMesh* Caption(const char* name, const char* text, const Vector3& spot, float
 }  // namespace
 
 void Place(const BallDelivery::Delivery& delivery, Transform* keeperModel, GameObject* wallGuys) {
-  GameObject* clear = Panel("infoClear", kTextSpot + Vector3{0, 0, -0.05f}, {3.2f, 1.0f, 0.03f});
+  GameObject* clear = Panel("infoClear", kTextSpot + Vector3{0, 0, -0.12f}, {3.2f, 0.9f, 0.03f});
   TextMesh* text = Caption("TutorialText", "", kTextSpot, 0.13f);
   GameObject* kicker = KickerPicture();
   GameObject* header = HeaderPicture();
