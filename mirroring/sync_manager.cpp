@@ -15,6 +15,16 @@ double Milliseconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
+// Lerp by t that lands on the target once within a millionth of it: the halving never reaches
+// a target by itself, and a parent's scale creeping towards zero would blow up its children's
+// local positions.
+Vector3 Approach(const Vector3& from, const Vector3& to, float t) {
+  Vector3 next = Vec3::Lerp(from, to, t);
+  for (int i = 0; i < 3; ++i)
+    if (std::fabs(to[i] - next[i]) < 1e-6f) next[i] = to[i];
+  return next;
+}
+
 MirrorWire::Record RecordOf(GameObject& go) {
   const Transform* t = go.transform();
   return {t->position(), t->rotation(), t->localScale(), go.activeSelf()};
@@ -195,9 +205,9 @@ void SyncManager::FixedUpdate() {
     if (!go || !hasTarget_[i]) continue;
     Transform* t = go->transform();
     const TransformData& target = targets[i];
-    t->SetPositionAndRotation(Vec3::Lerp(t->position(), target.pos, smoothCoef),
+    t->SetPositionAndRotation(Approach(t->position(), target.pos, smoothCoef),
                               Quat::Slerp(t->rotation(), target.rot, smoothCoef));
-    t->SetLocalScale(Vec3::Lerp(t->localScale(), target.scale, smoothCoef));
+    t->SetLocalScale(Approach(t->localScale(), target.scale, smoothCoef));
   }
 }
 

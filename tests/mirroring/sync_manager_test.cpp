@@ -1,5 +1,6 @@
 // The SyncManager on real loopback sockets: the player's datagrams, the viewer's acceptance
 // rule, checks, smoothing and statistics, and the creation lists of both roles.
+#include <cmath>
 #include <regex>
 
 #include "platform/ui/text.h"
@@ -224,4 +225,20 @@ TEST_F(ViewerTest, DestructionClosesTheSocketWithoutAnError) {
   engine_.DestroyImmediate(viewer_->gameObject());
   EXPECT_TRUE(sender_->Send(Datagram(2, {At(2)}).data(), 45));  // nobody listens: no harm
   for (const LogEntry& e : GameLog::Get().Captured()) EXPECT_EQ(e.level, 'I') << e.text;
+}
+
+// A parent shrunk to nothing: its scale lands on zero instead of creeping towards it, and its
+// child stays at a finite place (on the parent) all the way.
+TEST_F(ViewerTest, AParentShrunkToZeroKeepsItsChildFinite) {
+  objects_[1]->transform()->SetParent(objects_[0]->transform());
+  Record parent = At(1);
+  parent.scale = Vec3::zero;
+  Deliver(Datagram(1, {parent, At(3)}));
+  for (int i = 0; i < 300; ++i) {
+    Frames();
+    const Vector3 p = objects_[1]->transform()->position();
+    ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << "frame " << i;
+  }
+  EXPECT_EQ(objects_[0]->transform()->localScale(), Vec3::zero);
+  EXPECT_NEAR(Vec3::Distance(objects_[1]->transform()->position(), {1.f, 2.f, -3.f}), 0.f, 1e-4f);
 }
