@@ -6,9 +6,13 @@ void BotModule::Setup(Engine& engine, const Options& options) {
   std::string who = ResolvePlayer(options);
   if (who != "bot" && who.rfind("bot:", 0) != 0) return;
   bot_ = std::make_unique<Bot>();
-  // A headless run with no time limit plays a round of ten balls and ends by itself.
+  // A headless run with no time limit ends by itself: after ten balls of free play, or at the
+  // final table of an arcade round.
   if (options.headless && options.seconds < 0) bot_->ballLimit = 10;
-  bot_->Begin(who == "bot" ? "" : who.substr(4), control_);
+  std::string mode = who == "bot" ? "" : who.substr(4);
+  // Nobody chosen and the full launch: the bot plays one arcade round.
+  if (options.player.empty() && options.startScene.empty()) mode = "arcade";
+  bot_->Begin(mode, control_);
 }
 
 void BotModule::BeforeFrame(Engine& engine) {

@@ -58,7 +58,11 @@ struct FreePlay {
   // Scene to the body's room frame: the identity in free play; in the arcade the body turned
   // and moved to the attack point.
   SceneMapping body;
-  int actionPoints = 0;    // the shot board's sum when last seen
+  int actionPoints = 0;  // the shot board's sum when last seen
+  // The steps taken up to the ball since the bot last stood at its spot, and whether to walk
+  // them back once the kick is done (the arcade puts the next ball where the feet would be).
+  Vector3 stepped{0.f};
+  bool stepBack = false;
   double tableSince = -1;  // the arcade's final table shown since
   double lastLook = -1e9;
 
@@ -75,9 +79,13 @@ struct FreePlay {
   ~FreePlay() {
     if (listening) BallManager::GoalEvent.Unsubscribe(this);
   }
+  int roundGoals = -1;  // the goals of the last arcade round at its final table
   void Report() const {
+    std::string round = roundGoals < 0 ? ""
+                                       : " round " + std::to_string(roundGoals) + "/" +
+                                             std::to_string(ScoreManager::kShots);
     Debug::Log("engine: bot kicks " + std::to_string(kicks) + " goals " + std::to_string(goals) +
-               " headers " + std::to_string(headers) + " saves " + std::to_string(saves));
+               " headers " + std::to_string(headers) + " saves " + std::to_string(saves) + round);
   }
 };
 
@@ -148,6 +156,7 @@ void KickBall(FreePlay& fp, Bot& bot, const Bot::Context& c, BallManager* b) {
   step.y = 0;
   if (Vec3::Magnitude(step) > 0.04f) {
     player.Step(c.now, step.x, step.z);
+    fp.stepped += step;
     bot.Acted(c);
     fp.busyUntil =
         c.now + std::max(0.25, double(Vec3::Magnitude(step) / VirtualPlayer::kWalkSpeed));
@@ -156,6 +165,7 @@ void KickBall(FreePlay& fp, Bot& bot, const Bot::Context& c, BallManager* b) {
   float strength = Random::Range(0.75f, 1.f);
   player.Kick(c.now, side, yaw, strength);
   ++fp.kicks;
+  fp.stepBack = true;
   fp.lastBall = c.now;
   Debug::Log("bot: kick " + std::string(side == Side::kRight ? "right" : "left") + " yaw " +
              Fmt::Fixed(yaw, 1) + " strength " + Fmt::Fixed(strength, 2));
@@ -298,7 +308,10 @@ void ArcadeStep(FreePlay& fp, Bot& bot, const Bot::Context& c) {
     if (fp.tableSince < 0) {
       fp.tableSince = c.now;
       ++bot.roundsPlayed;
-      Debug::Log("bot: final table");
+      fp.roundGoals = 0;
+      if (ScoreManager* board = FindObjectOfType<ScoreManager>())
+        for (bool goal : board->shots) fp.roundGoals += goal ? 1 : 0;
+      Debug::Log("bot: final table, goals " + std::to_string(fp.roundGoals));
     }
     if (c.now - fp.tableSince < kTableSeconds) return;
     if (bot.ballLimit > 0) {
@@ -310,6 +323,15 @@ void ArcadeStep(FreePlay& fp, Bot& bot, const Bot::Context& c) {
   }
   if (round->finalAvailable) {  // waiting for the start
     if (GameModeParams::NoSensor) LookAtButton(fp, bot, c);
+    return;
+  }
+  if (fp.stepBack && c.now >= fp.busyUntil && bot.Ready(c)) {  // back to the spot
+    c.control.player().Step(c.now, -fp.stepped.x, -fp.stepped.z);
+    fp.busyUntil =
+        c.now + std::max(0.25, double(Vec3::Magnitude(fp.stepped) / VirtualPlayer::kWalkSpeed));
+    fp.stepped = Vec3::zero;
+    fp.stepBack = false;
+    bot.Acted(c);
     return;
   }
   fp.body = BodyMapping();

@@ -58,14 +58,15 @@ TEST(GazeRun, AModeNotBuiltYetLoadsItsWaitingSceneWithAWayBack) {
   EXPECT_NE(Find(log, "engine: scene loaded changeModeScene", arcade), std::string::npos);
 }
 
+// The bot without a mode picks free play (the default run plays the arcade: RoundRun).
 TEST(GazeRun, AHeadlessRunWithoutATimeLimitEndsAfterTenBalls) {
-  std::string log = RunForLog("gaze_ten", "--headless --seed 9");
+  std::string log = RunForLog("gaze_ten", "--headless --player bot --seed 9");
   EXPECT_NE(Find(log, "bot: 10 balls played"), std::string::npos);
   EXPECT_EQ(LastBotLine(log).kicks, 10);
 }
 
 TEST(GazeRun, TheBotFinishesItsRoundAtTheCoarsestFrameTime) {
-  std::string log = RunForLog("gaze_coarse", "--headless --seed 9 --frame-time 0.25");
+  std::string log = RunForLog("gaze_coarse", "--headless --player bot --seed 9 --frame-time 0.25");
   EXPECT_NE(Find(log, "bot: 10 balls played"), std::string::npos);
   EXPECT_EQ(LastBotLine(log).kicks, 10);
 }
