@@ -146,6 +146,10 @@ const OptionRow kOptions[] = {
     {"--tv", nullptr, "the TV build", [](Options& o, const std::string&) { o.tv = true; }},
     {"--debug-no-vr", nullptr, "always head-only play, whatever the sensor does",
      [](Options& o, const std::string&) { o.debugNoVr = true; }},
+    {"--vr-display", "on|off",
+     "whether the phone's VR display is enabled (default on); off,\nthe view follows the phone's "
+     "motion sensors",
+     [](Options& o, const std::string& v) { o.vrDisplay = OneOf(v, {"on", "off"}) == "on"; }},
     {"--role", "player|viewer", "player/viewer choice",
      [](Options& o, const std::string& v) {
        o.role = OneOf(v, {"player", "viewer"});

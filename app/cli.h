@@ -26,7 +26,8 @@ struct Options {
   std::string wifi = "none";       // none, VicoVR, TVico
   bool tv = false;
   bool debugNoVr = false;
-  std::string role;  // "", player, viewer
+  bool vrDisplay = true;  // off: a phone whose VR display is not enabled
+  std::string role;       // "", player, viewer
   std::string mirrorTo = "127.0.0.1:15000";
   int mirrorPort = 15000;
   std::string mirrorBind = "0.0.0.0";  // the viewer's local address (all of them by default)

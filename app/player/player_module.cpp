@@ -42,7 +42,9 @@ void PlayerModule::Setup(Engine& engine, const Options& o) {
   engine_ = &engine;
   scriptEndsRun_ = o.seconds < 0;  // --seconds says how long the run lasts
   ConfigureAndroid(o);
-  VrRuntime::Reset();
+  VrSettings vr;
+  vr.displayAvailable = o.vrDisplay;
+  VrRuntime::Configure(vr);
   MotionSettings motion;
   motion.seed = Random::seed() ^ 0x6d6f74696f6eull;
   MotionSensors::Configure(motion);

@@ -18,6 +18,9 @@ TEST(CommandLine, ParsesTheOptions) {
   EXPECT_EQ(o.libraryLoad, "fail:3");
   EXPECT_EQ(o.wifi, "VicoVR");
   EXPECT_EQ(o.logPath, "l.txt");
+  EXPECT_TRUE(o.vrDisplay);  // the default
+  EXPECT_FALSE(ParseCommandLine({"--vr-display", "off"}).vrDisplay);
+  EXPECT_TRUE(ParseCommandLine({"--vr-display", "off", "--vr-display", "on"}).vrDisplay);
 }
 
 TEST(CommandLine, MirroringAddressesAndPace) {
@@ -51,6 +54,8 @@ TEST(CommandLine, BadWordsAreNamed) {
       {{"--library-load", "fail:x"}, "fail:x"},
       {{"--wifi", "wired"}, "wired"},
       {{"--role", "judge"}, "judge"},
+      {{"--vr-display", "maybe"}, "maybe"},
+      {{"--vr-display"}, "--vr-display"},
       {{"--mirror-to", "127.0.0.1"}, "127.0.0.1"},
       {{"--mirror-port", "70000"}, "70000"},
       {{"--mirror-to", "localhost:15000"}, "localhost:15000"},

@@ -1,0 +1,155 @@
+// The whole game with the VR display off: the headset camera follows the phone's motion
+// sensors (a drifting gyroscope, a compass pointing to a fixed north), and the forward
+// direction chosen with a two-finger touch and the menu's turn-around button is stored beside
+// the preferences for the next run.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "calibration/base_rotation_text.h"
+#include "platform/math/vecmath.h"
+#include "tests/support/bot_line.h"
+#include "tests/support/run_binary.h"
+
+namespace {
+
+struct View {
+  Quaternion camera{1, 0, 0, 0};
+  std::string log;
+  std::string stored;  // the runtime's configuration file beside the preferences
+};
+
+// Runs a player script headless and reads back the named camera's world rotation at the end.
+View RunScript(const std::string& dir, const std::string& name, const std::string& script,
+               const std::string& args, const std::string& camera) {
+  const std::string scriptPath = dir + "/" + name + ".txt", dump = dir + "/" + name + ".json";
+  std::ofstream(scriptPath) << script;
+  RunResult r =
+      RunVrfootball("--headless --seed 5 --player script:" + scriptPath + " " + args + " --prefs " +
+                    dir + "/p.json --log " + dir + "/" + name + ".log --dump-scene " + dump);
+  View v;
+  EXPECT_EQ(r.status, 0) << r.output;
+  v.log = ReadFile(dir + "/" + name + ".log");
+  v.stored = ReadFile(dir + "/p.sensor.json");
+  const nlohmann::json scene = nlohmann::json::parse(ReadFile(dump), nullptr, false);
+  for (const auto& o : scene["objects"])
+    if (o["name"] == camera) {
+      const auto& q = o["rotation"];
+      v.camera =
+          Quaternion(q[3].get<float>(), q[0].get<float>(), q[1].get<float>(), q[2].get<float>());
+      return v;
+    }
+  ADD_FAILURE() << "no " << camera << " in the dump of " << name;
+  return v;
+}
+
+float Yaw(const Quaternion& q) {
+  const Vector3 f = q * Vec3::forward;
+  return std::atan2(f.x, f.z) * Mathf::Rad2Deg;
+}
+
+// Turns the head to `yaw` in steps of 10 degrees every 0.3 s from `start` (a person's turn
+// that the smoothed compass keeps up with).
+std::string TurnTo(float yaw, double start) {
+  std::string s;
+  for (int i = 1; i * 10 <= yaw; ++i)
+    s += std::to_string(start + 0.3 * (i - 1)) + " look " + std::to_string(i * 10) + " 0\n";
+  return s;
+}
+
+TEST(PhoneViewRun, AQuarterTurnOfTheHeadTurnsTheViewByAQuarterWithinTwoDegrees) {
+  const std::string dir = ScratchDir("phone_view_turn");
+  const std::string off = "--start-scene freeScene --seconds 6 --vr-display off";
+  const View still = RunScript(dir, "still", "0 stand\n", off, "VRCamera");
+  const View turned = RunScript(dir, "turned", "0 stand\n" + TurnTo(90, 2), off, "VRCamera");
+  const View headset = RunScript(dir, "headset", "0 stand\n" + TurnTo(90, 2),
+                                 "--start-scene freeScene --seconds 6", "VRCamera");
+  EXPECT_NEAR(Quat::Angle(still.camera, turned.camera), 90, 2);
+  EXPECT_NEAR(Mathf::DeltaAngle(Yaw(still.camera), Yaw(turned.camera)), 90, 2);  // to the right
+  // The view is where the VR display would have put it.
+  EXPECT_LT(Quat::Angle(turned.camera, headset.camera), 2);
+}
+
+TEST(PhoneViewRun, TheCompassHoldsTheDriftOverAMinuteOfSlowTurning) {
+  const std::string dir = ScratchDir("phone_view_drift");
+  std::string script = "0 stand\n";
+  for (int i = 1; i <= 240; ++i) {
+    const double t = i * 0.25;
+    script += std::to_string(t) + " look " + std::to_string(60 * std::sin(t * 0.314)) + " 0\n";
+  }
+  // Sampled at three times: above 15 degrees the correction is on and pulls the view back.
+  for (const char* seconds : {"21", "41", "61"}) {
+    SCOPED_TRACE(seconds);
+    const std::string scene = std::string("--start-scene freeScene --seconds ") + seconds;
+    const View phone = RunScript(dir, "phone", script, scene + " --vr-display off", "VRCamera");
+    const View headset = RunScript(dir, "headset", script, scene, "VRCamera");
+    EXPECT_LT(Quat::Angle(phone.camera, headset.camera), 16.5f);
+  }
+}
+
+TEST(PhoneViewRun, TheBotPlaysTheWholeLaunchWithTheViewOnTheMotionSensors) {
+  const struct {
+    const char* name;
+    const char* args;
+    bool kicks;  // with the sensor the bot kicks; head-only it heads
+  } cases[] = {
+      {"phone_view_bot", "", true},
+      {"phone_view_bot_headonly", " --library-load fail:3", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string log = RunForLog(
+        c.name, std::string("--headless --player bot:free --seconds 60 --seed 5 --vr-display off") +
+                    c.args);
+    const size_t menu = log.find("engine: scene loaded changeModeScene");
+    ASSERT_NE(menu, std::string::npos) << log;
+    EXPECT_NE(log.find("engine: scene loaded freeScene", menu), std::string::npos)
+        << "the mode pressed by gaze";
+    const BotLine b = LastBotLine(log);
+    if (c.kicks)
+      EXPECT_GT(b.goals, 0) << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
+    else
+      EXPECT_GT(b.headers, 0) << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
+  }
+}
+
+TEST(PhoneViewRun, TheTurnAroundButtonTurnsTheViewAndTheNextRunStartsFacingThatWay) {
+  const std::string dir = ScratchDir("phone_view_around");
+  const std::string menu = "--start-scene changeModeScene --vr-display off";
+  // Looking 30 degrees right (and up, above the menu's buttons), two fingers make that
+  // direction forward: the view now faces away from the menu, at the turn-around button
+  // behind the player; the gaze rests on it and turns the view round.
+  const std::string around = "0 stand\n0.5 look 30 12\n1.5 fingers 2 0.2\n2 look 30 -6\n";
+  const View first = RunScript(dir, "first", around, menu + " --seconds 4.2", "Main Camera");
+  EXPECT_NE(first.log.find(" I turnAround\n"), std::string::npos) << first.log;
+  EXPECT_NEAR(Mathf::DeltaAngle(Yaw(first.camera), 180), 0, 2);  // facing the menu again
+  const nlohmann::json stored = nlohmann::json::parse(first.stored, nullptr, false);
+  ASSERT_TRUE(stored.is_object()) << first.stored;
+  BaseRotationText::Decoded d =
+      BaseRotationText::Decode(stored.value("RoomBaseRotation", std::string()));
+  ASSERT_TRUE(d.ok) << d.error;
+  // The base rotation undoes the head's 30 degrees: 180 - 30 either way round.
+  EXPECT_NEAR(std::fabs(Mathf::DeltaAngle(Yaw(d.yaw), 0)), 150, 3);
+
+  // The next run reads it back: the same head pose shows the same view as the first run's
+  // end, not the head's own direction as a run with nothing stored does.
+  const std::string pose = "0 stand\n0.5 look 30 -6\n";
+  const View next = RunScript(dir, "next", pose, menu + " --seconds 2", "Main Camera");
+  EXPECT_LT(Quat::Angle(next.camera, first.camera), 3);
+  const View fresh = RunScript(ScratchDir("phone_view_fresh"), "fresh", pose, menu + " --seconds 2",
+                               "Main Camera");
+  EXPECT_NEAR(Quat::Angle(fresh.camera, next.camera), 30, 3);
+
+  // A stored value that is no rotation is ignored (the start's half turn stays) and kept.
+  const std::string brokenDir = ScratchDir("phone_view_broken");
+  const std::string broken = "{\"RoomBaseRotation\": \"AADAfwAAAAAAAAAAAACAPw==\"}";
+  std::ofstream(brokenDir + "/p.sensor.json") << broken;
+  const View ignored = RunScript(brokenDir, "broken", pose, menu + " --seconds 2", "Main Camera");
+  EXPECT_LT(Quat::Angle(ignored.camera, fresh.camera), 3);
+  EXPECT_NE(ignored.stored.find("AADAfwAAAAAAAAAAAACAPw=="), std::string::npos);
+}
+
+}  // namespace
