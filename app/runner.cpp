@@ -8,12 +8,23 @@
 #include <stdexcept>
 
 #include "app/runner_module.h"
+#include "calibration/calibration_info.h"
+#include "calibration/t_pose_calibration.h"
+#include "platform/android/android_bridge.h"
 #include "platform/engine/debug_log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/player_prefs.h"
 #include "platform/engine/random.h"
 #include "platform/engine/scene_dump.h"
+#include "platform/sensor/nuitrack.h"
+#include "platform/vr/vr_runtime.h"
 #include "scenes/scene_registry.h"
+#include "sensorlink/current_user_tracker.h"
+#include "sensorlink/game_mode.h"
+#include "sensorlink/game_mode_params.h"
+#include "sensorlink/load_next_scene_timed.h"
+#include "sensorlink/nuitrack_loader.h"
+#include "sensorlink/nuitrack_manager.h"
 
 namespace {
 uint64_t ClockSeed() {
@@ -63,7 +74,8 @@ void CheckOutputFolders(const Options& o) {
 bool LogLost() { return !GameLog::Get().WriteFailure().empty(); }
 
 void MainLoop(Engine& engine, const Options& o,
-              std::vector<std::unique_ptr<RunnerModule>>& modules) {
+              std::vector<std::unique_ptr<RunnerModule>>& modules,
+              const std::function<void(Engine&)>& afterFrame) {
   for (;;) {
     if (o.seconds >= 0 && engine.time().unscaledTime >= o.seconds - 1e-9) break;
     if (engine.quitRequested() || LogLost()) break;
@@ -76,11 +88,14 @@ void MainLoop(Engine& engine, const Options& o,
     for (auto& m : modules) m->BeforeFrame(engine);
     engine.Frame(dt);
     for (auto& m : modules) m->AfterFrame(engine);
+    if (afterFrame) afterFrame(engine);
   }
 }
 }  // namespace
 
-int RunGame(const Options& o) {
+int RunGame(const Options& o) { return RunGame(o, {}); }
+
+int RunGame(const Options& o, const std::function<void(Engine&)>& afterFrame) {
   Engine engine;
   const LaunchSettings settings = LaunchSettingsOf(o);
   RegisterScenes(engine, settings);
@@ -100,7 +115,7 @@ int RunGame(const Options& o) {
     PrepareFirstScene(settings);
     for (auto& m : modules) m->Setup(engine, o);
     engine.LoadSceneNow(first);
-    MainLoop(engine, o, modules);
+    MainLoop(engine, o, modules, afterFrame);
     for (auto& m : modules) m->Finish(engine);
     if (!o.dumpScene.empty()) WriteSceneDump(o.dumpScene);
   } catch (const CliError&) {
@@ -117,4 +132,18 @@ int RunGame(const Options& o) {
     status = 1;
   }
   return status;
+}
+
+void ResetGameState() {
+  AndroidStandIn::Reset();
+  GameModeParams::ResetFlags();
+  LoadNextSceneTimed::ResetFlags();
+  GameMode::Reset();
+  CurrentUserTracker::ResetState();
+  NuitrackManager::ResetClassState();
+  NuitrackLoader::Reset();
+  TPoseCalibration::ResetClassState();
+  CalibrationInfo::ResetClassState();
+  VrRuntime::Reset();
+  nuitrack::Nuitrack::SetRuntime(nullptr);
 }

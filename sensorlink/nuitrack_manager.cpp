@@ -1,6 +1,7 @@
 #include "sensorlink/nuitrack_manager.h"
 
 #include <array>
+#include <utility>
 
 #include "platform/android/android_bridge.h"
 #include "platform/engine/application.h"
@@ -26,22 +27,65 @@ const char* PlatformName(RuntimePlatform p) {
 // desktop players and the development editor. Of these the game knows the Linux player.
 bool SupportsNuitrackAi(RuntimePlatform p) { return p == RuntimePlatform::LinuxPlayer; }
 
-// Disposes the stored copy and forgets it; raises nothing.
+// Lets go of the stored frame; raises nothing. The frame is not disposed: the runtime (and a
+// reader that took a handle) may still hold it.
 template <class T>
-void Drop(std::shared_ptr<T>& frame) {
-  if (frame) frame->Dispose();
+void Drop(std::shared_ptr<const T>& frame) {
   frame.reset();
 }
 
-// Replaces the stored copy with a copy of the incoming frame.
+// Stores the incoming frame: a handle on it when it is shared (every runtime frame), else a
+// copy.
 template <class T>
-void Store(std::shared_ptr<T>& slot, const T& incoming) {
+void Store(std::shared_ptr<const T>& slot, const T& incoming) {
   Drop(slot);
-  slot = incoming.Clone();
+  slot = nuitrack::SharedFrame::Share(incoming);
+  if (!slot) slot = incoming.Clone();
 }
 }  // namespace
 
 // --- class-wide --------------------------------------------------------------------------
+
+NuitrackManager::PictureRequest::PictureRequest(Picture kind) : kind_(kind), held_(true) {
+  ++pictureRequests_[static_cast<size_t>(kind)];
+}
+
+NuitrackManager::PictureRequest::PictureRequest(PictureRequest&& other) noexcept
+    : kind_(other.kind_), held_(std::exchange(other.held_, false)) {}
+
+NuitrackManager::PictureRequest& NuitrackManager::PictureRequest::operator=(
+    PictureRequest&& other) noexcept {
+  if (this != &other) {
+    Release();
+    kind_ = other.kind_;
+    held_ = std::exchange(other.held_, false);
+  }
+  return *this;
+}
+
+void NuitrackManager::PictureRequest::Release() {
+  if (held_) --pictureRequests_[static_cast<size_t>(kind_)];
+  held_ = false;
+}
+
+bool NuitrackManager::PictureWanted(Picture kind) {
+  if (pictureRequests_[static_cast<size_t>(kind)] > 0) return true;
+  switch (kind) {
+    case Picture::Depth:
+      return onDepthUpdate.Count() > 0;
+    case Picture::Color:
+      return onColorUpdate.Count() > 0;
+    case Picture::User:
+      return false;
+  }
+  return false;
+}
+
+void NuitrackManager::ApplyPictureSwitches() {
+  if (depthSensor_) depthSensor_->drawPictures = PictureWanted(Picture::Depth);
+  if (colorSensor_) colorSensor_->drawPictures = PictureWanted(Picture::Color);
+  if (userTracker_) userTracker_->drawPictures = PictureWanted(Picture::User);
+}
 
 NuitrackManager* NuitrackManager::Instance() {
   NuitrackManager* m = instance_.Get(SingletonCreate::Yes, "NuitrackManager");
@@ -203,7 +247,7 @@ void NuitrackManager::ChangeModulsState(bool skel, bool hand, bool depth, bool c
           &handTrackerData_);
   if (gestureRecognizer_)
     apply(gest, prevGest, gestureRecognizer_->OnNewGesturesEvent, &NuitrackManager::HandleGestures,
-          static_cast<std::shared_ptr<nuitrack::DepthFrame>*>(nullptr));
+          static_cast<std::shared_ptr<const nuitrack::DepthFrame>*>(nullptr));
   if (depthSensor_)
     apply(depth, prevDepth, depthSensor_->OnUpdateEvent, &NuitrackManager::HandleDepth,
           &depthFrame_);
@@ -244,11 +288,12 @@ void NuitrackManager::Publish(const E& event, const T& payload) {
   }
 }
 
-// Stores a copy of the frame and raises its event with that copy, kept alive through the
-// raise, so that a subscriber that switches the module off meanwhile does not pull the frame
-// from under the others.
+// Stores the frame and raises its event with the stored frame, kept alive through the raise, so
+// that a subscriber that switches the module off meanwhile does not pull the frame from under the
+// others.
 template <class T, class E>
-void NuitrackManager::StoreAndPublish(std::shared_ptr<T>& slot, const T& frame, const E& event) {
+void NuitrackManager::StoreAndPublish(std::shared_ptr<const T>& slot, const T& frame,
+                                      const E& event) {
   Store(slot, frame);
   auto keep = slot;
   Publish(event, *keep);
@@ -298,6 +343,7 @@ void NuitrackManager::Update() {
   // Init and Run.
   if (_threadRunning.load()) return;
   if (pauseState_) return;
+  ApplyPictureSwitches();
   try {
     Nuitrack::Update();
   } catch (...) {

@@ -2,7 +2,8 @@
 // permissions, has the runtime's libraries loaded (NuitrackLoader, blocking), raises
 // `initEvent` with the result and starts the runtime for `wifiConnect`. Every frame it pumps
 // the runtime; the runtime hands each new frame to the manager inside that call, and the
-// manager keeps one copy of each frame kind and republishes it through the class-wide events.
+// manager keeps the newest frame of each kind (a shared handle, no copy) and republishes it
+// through the class-wide events.
 // Paused, it stops and releases the runtime; resumed, it starts it again. It survives scene
 // loads.
 //
@@ -14,6 +15,7 @@
 // while it runs the main thread leaves the runtime alone.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <exception>
 #include <memory>
@@ -70,8 +72,11 @@ class NuitrackManager : public Behaviour {
     return gestureRecognizer_;
   }
   static const std::shared_ptr<nuitrack::HandTracker>& HandTracker() { return handTracker_; }
-  // The newest frame of each kind, owned by the manager and borrowed by readers until the
-  // next frame of that kind, a module switch change or teardown; null when there is none.
+  // The newest frame of each kind, or null when there is none. The manager holds it shared with
+  // the runtime, which draws a later frame into it once nobody holds it any more: readers
+  // borrow it until the next frame of that kind, a module switch change or teardown. A reader
+  // that keeps a frame longer takes its own handle (nuitrack::SharedFrame::Share, no pixels
+  // copied) and lets go of it when done.
   static const nuitrack::DepthFrame* DepthFrame() { return depthFrame_.get(); }
   static const nuitrack::ColorFrame* ColorFrame() { return colorFrame_.get(); }
   static const nuitrack::UserFrame* UserFrame() { return userFrame_.get(); }
@@ -84,13 +89,38 @@ class NuitrackManager : public Behaviour {
   // True once any skeleton frame has arrived; never cleared.
   static inline bool sensorConnected = false;
 
-  // Raised on the main thread inside the pump, each with the manager's stored copy.
+  // Raised on the main thread inside the pump, each with the manager's stored frame.
   static inline Event<const nuitrack::DepthFrame&> onDepthUpdate;
   static inline Event<const nuitrack::ColorFrame&> onColorUpdate;
   static inline Event<const nuitrack::UserFrame&> onUserTrackerUpdate;
   static inline Event<const nuitrack::SkeletonData&> onSkeletonTrackerUpdate;
   static inline Event<const nuitrack::HandTrackerData&> onHandsTrackerUpdate;
   static inline Event<const nuitrack::Gesture&> onNewGesture;  // once per gesture, in order
+
+  // --- pictures ----------------------------------------------------------------------------
+  // The runtime draws the pixels of a depth, colour or user picture only while someone reads
+  // them: a subscriber to onDepthUpdate or onColorUpdate (those frames are nothing but their
+  // picture), or a held PictureRequest of that kind (readers of the stored frames, and readers
+  // of the user frame's ids: a subscriber to onUserTrackerUpdate may read only the floor plane,
+  // which every user frame carries). Otherwise the frames still come, 0 x 0. A change takes
+  // effect at the next pump.
+  enum class Picture { Depth, Color, User };
+  class PictureRequest {
+   public:
+    PictureRequest() = default;  // holds nothing
+    explicit PictureRequest(Picture kind);
+    PictureRequest(PictureRequest&& other) noexcept;
+    PictureRequest& operator=(PictureRequest&& other) noexcept;
+    ~PictureRequest() { Release(); }
+    void Release();
+    bool held() const { return held_; }
+
+   private:
+    Picture kind_ = Picture::Depth;
+    bool held_ = false;
+  };
+  // Whether the pictures of that kind are drawn from the next pump on.
+  static bool PictureWanted(Picture kind);
 
   // Drops the stored frames, module handles and class-wide flags (a new launch; tests).
   // Not while a manager is alive.
@@ -147,7 +177,8 @@ class NuitrackManager : public Behaviour {
   template <class E, class T>
   void Publish(const E& event, const T& payload);
   template <class T, class E>
-  void StoreAndPublish(std::shared_ptr<T>& slot, const T& frame, const E& event);
+  void StoreAndPublish(std::shared_ptr<const T>& slot, const T& frame, const E& event);
+  static void ApplyPictureSwitches();
 
   bool pauseState_ = false;
   bool prevSkel = false, prevHand = false, prevDepth = false, prevColor = false, prevGest = false,
@@ -163,10 +194,11 @@ class NuitrackManager : public Behaviour {
   static inline std::shared_ptr<nuitrack::SkeletonTracker> skeletonTracker_;
   static inline std::shared_ptr<nuitrack::GestureRecognizer> gestureRecognizer_;
   static inline std::shared_ptr<nuitrack::HandTracker> handTracker_;
-  static inline std::shared_ptr<nuitrack::DepthFrame> depthFrame_;
-  static inline std::shared_ptr<nuitrack::ColorFrame> colorFrame_;
-  static inline std::shared_ptr<nuitrack::UserFrame> userFrame_;
-  static inline std::shared_ptr<nuitrack::SkeletonData> skeletonData_;
-  static inline std::shared_ptr<nuitrack::HandTrackerData> handTrackerData_;
+  static inline std::shared_ptr<const nuitrack::DepthFrame> depthFrame_;
+  static inline std::shared_ptr<const nuitrack::ColorFrame> colorFrame_;
+  static inline std::shared_ptr<const nuitrack::UserFrame> userFrame_;
+  static inline std::shared_ptr<const nuitrack::SkeletonData> skeletonData_;
+  static inline std::shared_ptr<const nuitrack::HandTrackerData> handTrackerData_;
   static inline std::optional<nuitrack::UserHands> currentHands_;
+  static inline std::array<int, 3> pictureRequests_{};  // held requests by Picture
 };

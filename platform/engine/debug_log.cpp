@@ -16,6 +16,7 @@ struct GameLog::Impl {
   bool capturing = false;
   std::vector<LogEntry> captured;
   std::atomic<double> clock{0.0};
+  std::atomic<long long> written{0};
 };
 
 GameLog& GameLog::Get() {
@@ -75,6 +76,7 @@ void GameLog::Write(char level, std::string_view text) {
   Impl& m = impl();
   double t = m.clock.load(std::memory_order_relaxed);
   std::lock_guard lock(m.mu);
+  m.written.fetch_add(1, std::memory_order_relaxed);
   if (m.capturing) m.captured.push_back({level, std::string(text)});
   if (m.muted) return;
   const bool ok = std::fprintf(m.out, "%.3f %c %.*s\n", t, level, static_cast<int>(text.size()),
@@ -83,6 +85,8 @@ void GameLog::Write(char level, std::string_view text) {
   if (!ok && m.ownsFile && m.failure.empty())
     m.failure = "cannot write the log to " + m.path + ": " + std::strerror(errno);
 }
+
+long long GameLog::EntriesWritten() const { return impl().written.load(std::memory_order_relaxed); }
 
 void GameLog::StartCapture() {
   std::lock_guard lock(impl().mu);

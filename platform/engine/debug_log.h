@@ -34,6 +34,8 @@ class GameLog {
   void SetMuted(bool muted);
   void Write(char level, std::string_view text);
   void SetClock(double seconds);
+  // Entries written since the program started (muted ones too).
+  long long EntriesWritten() const;
 
   // Capture for tests: every entry written from now on is also kept.
   void StartCapture();

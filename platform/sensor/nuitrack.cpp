@@ -7,24 +7,52 @@ namespace nuitrack {
 
 namespace {
 
-// The modules made since the runtime's last Init, weakly held: a module whose handle the
-// caller dropped receives nothing.
+// The modules of one kind made since the runtime's last Init, weakly held: a module whose
+// handle the caller dropped receives nothing. `live` is the scratch list of one Update.
+template <class M>
+struct Modules {
+  std::vector<std::weak_ptr<M>> made;
+  std::vector<std::shared_ptr<M>> live;
+  // Fills `live` with the modules still alive whose event has listeners (dead ones are dropped
+  // from `made`).
+  template <class E>
+  void Collect(E M::*event) {
+    live.clear();
+    std::erase_if(made, [&](const std::weak_ptr<M>& w) {
+      auto s = w.lock();
+      if (!s) return true;
+      if (((*s).*event).Count() > 0) live.push_back(std::move(s));
+      return false;
+    });
+  }
+  // Whether a listened module of this kind wants pixels.
+  bool AnyDraws() const {
+    for (const auto& m : live)
+      if (m->drawPictures) return true;
+    return false;
+  }
+  void Clear() {
+    made.clear();
+    live.clear();
+  }
+};
+
 struct Registry {
   std::shared_ptr<Runtime> runtime;
-  std::vector<std::weak_ptr<DepthSensor>> depth;
-  std::vector<std::weak_ptr<ColorSensor>> color;
-  std::vector<std::weak_ptr<UserTracker>> user;
-  std::vector<std::weak_ptr<SkeletonTracker>> skeleton;
-  std::vector<std::weak_ptr<GestureRecognizer>> gesture;
-  std::vector<std::weak_ptr<HandTracker>> hand;
+  Modules<DepthSensor> depth;
+  Modules<ColorSensor> color;
+  Modules<UserTracker> user;
+  Modules<SkeletonTracker> skeleton;
+  Modules<GestureRecognizer> gesture;
+  Modules<HandTracker> hand;
 
   void ClearModules() {
-    depth.clear();
-    color.clear();
-    user.clear();
-    skeleton.clear();
-    gesture.clear();
-    hand.clear();
+    depth.Clear();
+    color.Clear();
+    user.Clear();
+    skeleton.Clear();
+    gesture.Clear();
+    hand.Clear();
   }
 };
 
@@ -40,31 +68,22 @@ Runtime& Rt() {
 }
 
 template <class M>
-std::shared_ptr<M> Make(ModuleKind kind, std::vector<std::weak_ptr<M>>& list) {
+std::shared_ptr<M> Make(ModuleKind kind, Modules<M>& list) {
   Rt().CreateModule(kind);
   auto m = std::make_shared<M>();
-  list.push_back(m);
+  list.made.push_back(m);
   return m;
 }
 
-// The live modules of one kind (expired ones are dropped from the list).
-template <class M>
-std::vector<std::shared_ptr<M>> Live(std::vector<std::weak_ptr<M>>& list) {
-  std::vector<std::shared_ptr<M>> out;
-  std::erase_if(list, [&](const std::weak_ptr<M>& w) {
-    auto s = w.lock();
-    if (!s) return true;
-    out.push_back(std::move(s));
-    return false;
-  });
-  return out;
-}
-
+// A listener may release the runtime or pump it again meanwhile, which empties or refills the
+// list: it is read by index, each module held through its raise.
 template <class M, class F, class E>
-void Deliver(const std::vector<std::shared_ptr<M>>& modules, const std::unique_ptr<F>& frame,
-             E M::*event) {
+void Deliver(const Modules<M>& modules, const std::shared_ptr<F>& frame, E M::*event) {
   if (!frame) return;
-  for (auto& m : modules) ((*m).*event).Raise(*frame);
+  for (size_t i = 0; i < modules.live.size(); ++i) {
+    std::shared_ptr<M> m = modules.live[i];
+    ((*m).*event).Raise(*frame);
+  }
 }
 
 }  // namespace
@@ -125,28 +144,31 @@ void Nuitrack::Run() { Rt().Run(); }
 void Nuitrack::Update() {
   Registry& r = Reg();
   Runtime& rt = Rt();
-  auto depth = Live(r.depth);
-  auto color = Live(r.color);
-  auto user = Live(r.user);
-  auto skeleton = Live(r.skeleton);
-  auto gesture = Live(r.gesture);
-  auto hand = Live(r.hand);
+  r.depth.Collect(&DepthSensor::OnUpdateEvent);
+  r.color.Collect(&ColorSensor::OnUpdateEvent);
+  r.user.Collect(&UserTracker::OnUpdateEvent);
+  r.skeleton.Collect(&SkeletonTracker::OnSkeletonUpdateEvent);
+  r.gesture.Collect(&GestureRecognizer::OnNewGesturesEvent);
+  r.hand.Collect(&HandTracker::OnUpdateEvent);
   FrameRequest want;
-  want.depth = !depth.empty();
-  want.color = !color.empty();
-  want.user = !user.empty();
-  want.skeleton = !skeleton.empty();
-  want.gestures = !gesture.empty();
-  want.hands = !hand.empty();
+  want.depth = !r.depth.live.empty();
+  want.color = !r.color.live.empty();
+  want.user = !r.user.live.empty();
+  want.skeleton = !r.skeleton.live.empty();
+  want.gestures = !r.gesture.live.empty();
+  want.hands = !r.hand.live.empty();
   want.issues = want.skeleton || onIssueUpdateEvent.Count() > 0;
+  want.depthPicture = r.depth.AnyDraws();
+  want.colorPicture = r.color.AnyDraws();
+  want.userPicture = r.user.AnyDraws();
   FrameBatch batch;
   rt.Update(want, batch);
-  Deliver(depth, batch.depth, &DepthSensor::OnUpdateEvent);
-  Deliver(color, batch.color, &ColorSensor::OnUpdateEvent);
-  Deliver(user, batch.user, &UserTracker::OnUpdateEvent);
-  Deliver(skeleton, batch.skeleton, &SkeletonTracker::OnSkeletonUpdateEvent);
-  Deliver(hand, batch.hands, &HandTracker::OnUpdateEvent);
-  Deliver(gesture, batch.gestures, &GestureRecognizer::OnNewGesturesEvent);
+  Deliver(r.depth, batch.depth, &DepthSensor::OnUpdateEvent);
+  Deliver(r.color, batch.color, &ColorSensor::OnUpdateEvent);
+  Deliver(r.user, batch.user, &UserTracker::OnUpdateEvent);
+  Deliver(r.skeleton, batch.skeleton, &SkeletonTracker::OnSkeletonUpdateEvent);
+  Deliver(r.hand, batch.hands, &HandTracker::OnUpdateEvent);
+  Deliver(r.gesture, batch.gestures, &GestureRecognizer::OnNewGesturesEvent);
   if (batch.issues) onIssueUpdateEvent.Raise(*batch.issues);
 }
 

@@ -110,9 +110,27 @@ class Skeleton {
   const Joint& GetJoint(JointType type) const;
 };
 
+// The base of every frame kind. The runtime hands out frames it owns through shared handles and
+// draws the next frame into a buffer nobody holds any more; a reader that keeps a frame past the
+// event it came with takes a handle (Share) instead of copying the pixels.
+class SharedFrame : public std::enable_shared_from_this<SharedFrame> {
+ public:
+  // A handle on this frame when a shared handle owns it (every frame a runtime delivers), else
+  // null: a frame on the stack or in a unique_ptr has to be cloned.
+  template <class T>
+  static std::shared_ptr<const T> Share(const T& frame) {
+    return std::static_pointer_cast<const T>(frame.weak_from_this().lock());
+  }
+
+  SharedFrame() = default;
+  // A copy is a new frame: it is not owned by the original's handles.
+  SharedFrame(const SharedFrame&) : std::enable_shared_from_this<SharedFrame>() {}
+  SharedFrame& operator=(const SharedFrame&) { return *this; }
+};
+
 // Every frame kind: a timestamp, Clone (a copy the caller owns) and Dispose (frees the data;
 // afterwards the frame is empty and IsDisposed is true). Disposing twice does nothing.
-class SkeletonData {
+class SkeletonData : public SharedFrame {
  public:
   uint64_t Timestamp = 0;  // microseconds of the runtime's clock
   std::vector<Skeleton> Skeletons;
@@ -130,11 +148,20 @@ class SkeletonData {
 
 // A picture of Rows x Cols pixels, row 0 at the top, column 0 at the left of the sensor's view.
 template <class Pixel>
-class ImageFrame {
+class ImageFrame : public SharedFrame {
  public:
   uint64_t Timestamp = 0;
   ImageFrame() = default;
   ImageFrame(int rows, int cols) : rows_(rows), cols_(cols), data_(size_t(rows) * cols) {}
+
+  // Makes this a rows x cols picture again (no longer disposed), keeping the buffer when it is
+  // large enough; the pixels are left as they were. 0 x 0: a frame without a picture.
+  void Reshape(int rows, int cols) {
+    rows_ = rows;
+    cols_ = cols;
+    data_.resize(size_t(rows) * cols);
+    disposed_ = false;
+  }
 
   int Rows() const { return rows_; }
   int Cols() const { return cols_; }
@@ -200,7 +227,7 @@ struct UserHands {
   std::optional<HandContent> RightHand;
 };
 
-class HandTrackerData {
+class HandTrackerData : public SharedFrame {
  public:
   uint64_t Timestamp = 0;
   std::vector<UserHands> UsersHands;
@@ -232,7 +259,7 @@ struct Gesture {
   GestureType Type = GestureType::GestureWaving;
 };
 
-class GestureData {
+class GestureData : public SharedFrame {
  public:
   uint64_t Timestamp = 0;
   std::vector<Gesture> Gestures;
@@ -257,7 +284,7 @@ class FrameBorderIssue : public Issue {
   bool Top = false, Left = false, Right = false;
 };
 
-class IssuesData {
+class IssuesData : public SharedFrame {
  public:
   uint64_t Timestamp = 0;
 
@@ -276,6 +303,8 @@ class IssuesData {
   }
   std::unique_ptr<IssuesData> Clone() const { return std::make_unique<IssuesData>(*this); }
   void Dispose() { entries_.clear(); }
+  // Empties the report for reuse, keeping its storage.
+  void Clear() { entries_.clear(); }
 
  private:
   struct Entry {
@@ -289,26 +318,34 @@ class IssuesData {
 
 // --- modules ----------------------------------------------------------------------------
 // Create() makes a module of the running runtime; the caller owns the handle (shared). A
-// module receives frames while it is alive and the runtime runs; its event is raised inside
-// Nuitrack::Update with a frame borrowed for the duration of the call (Clone to keep it).
-// Create throws NuitrackException when the runtime is not initialised.
+// module receives frames while it is alive, the runtime runs and its event has listeners; the
+// event is raised inside Nuitrack::Update with a frame borrowed for the duration of the call
+// (SharedFrame::Share or Clone to keep it). Create throws NuitrackException when the runtime is
+// not initialised.
+//
+// Pictures are the dear part of a frame. The picture modules (depth, colour, user) carry a
+// switch `drawPictures` of this build: while it is off on every listened module of its kind, the
+// frames of that kind come without pixels (0 x 0; the user frame still has its floor plane).
 
 class DepthSensor {
  public:
   static std::shared_ptr<DepthSensor> Create();
   Event<const DepthFrame&> OnUpdateEvent;
+  bool drawPictures = true;
 };
 
 class ColorSensor {
  public:
   static std::shared_ptr<ColorSensor> Create();
   Event<const ColorFrame&> OnUpdateEvent;
+  bool drawPictures = true;
 };
 
 class UserTracker {
  public:
   static std::shared_ptr<UserTracker> Create();
   Event<const UserFrame&> OnUpdateEvent;
+  bool drawPictures = true;
 };
 
 class SkeletonTracker {

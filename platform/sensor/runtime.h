@@ -12,22 +12,25 @@ namespace nuitrack {
 
 enum class ModuleKind { Depth, Color, User, Skeleton, Gesture, Hand };
 
-// Which frame kinds have a live module (issues: someone listens to onIssueUpdateEvent or a
-// skeleton tracker lives).
+// Which frame kinds have a live module that someone listens to (issues: someone listens to
+// onIssueUpdateEvent or a skeleton tracker lives), and which of the picture kinds need their
+// pixels (without, the frame comes 0 x 0; the user frame keeps its floor plane).
 struct FrameRequest {
   bool depth = false, color = false, user = false, skeleton = false, gestures = false,
        hands = false, issues = false;
+  bool depthPicture = true, colorPicture = true, userPicture = true;
 };
 
-// The frames of one Update; a kind left null has no new frame.
+// The frames of one Update; a kind left null has no new frame. The runtime may keep its own
+// handle on a frame and draw into it again once nobody else holds it.
 struct FrameBatch {
-  std::unique_ptr<DepthFrame> depth;
-  std::unique_ptr<ColorFrame> color;
-  std::unique_ptr<UserFrame> user;
-  std::unique_ptr<SkeletonData> skeleton;
-  std::unique_ptr<GestureData> gestures;
-  std::unique_ptr<HandTrackerData> hands;
-  std::unique_ptr<issues::IssuesData> issues;
+  std::shared_ptr<DepthFrame> depth;
+  std::shared_ptr<ColorFrame> color;
+  std::shared_ptr<UserFrame> user;
+  std::shared_ptr<SkeletonData> skeleton;
+  std::shared_ptr<GestureData> gestures;
+  std::shared_ptr<HandTrackerData> hands;
+  std::shared_ptr<issues::IssuesData> issues;
 };
 
 // Every call may throw NuitrackException; the facade passes it on unchanged.

@@ -61,6 +61,30 @@ const Piece kPieces[] = {
 const JT kWatched[] = {JT::Head,      JT::Torso,    JT::LeftElbow, JT::LeftHand,  JT::RightElbow,
                        JT::RightHand, JT::LeftKnee, JT::RightKnee, JT::LeftAnkle, JT::RightAnkle};
 
+// Frames of one kind handed out by shared handle: the next frame reuses one that nobody holds
+// any more (its buffers too), so a steady stream allocates nothing. Frames still held when the
+// pool is full are left to their holders.
+template <class T>
+class FramePool {
+ public:
+  std::shared_ptr<T> Take() {
+    for (auto& f : frames_)
+      if (f.use_count() == 1) return f;
+    auto f = std::make_shared<T>();
+    if (frames_.size() < kMaxFrames) {
+      frames_.push_back(f);
+    } else {
+      frames_[next_++ % kMaxFrames] = f;
+    }
+    return f;
+  }
+
+ private:
+  static constexpr size_t kMaxFrames = 4;
+  std::vector<std::shared_ptr<T>> frames_;
+  size_t next_ = 0;
+};
+
 }  // namespace
 
 struct SimulatedRuntime::Impl {
@@ -68,6 +92,13 @@ struct SimulatedRuntime::Impl {
   std::vector<Capsule> capsules;  // sensor frame, this frame's users
   RasterCache depthRaster, colorRaster;
   std::vector<Gesture> queuedGestures;
+  FramePool<SkeletonData> skeletons;
+  FramePool<issues::IssuesData> issues;
+  FramePool<HandTrackerData> hands;
+  FramePool<GestureData> gestures;
+  FramePool<DepthFrame> depth;
+  FramePool<UserFrame> user;
+  FramePool<ColorFrame> color;
 };
 
 SimulatedRuntime::SimulatedRuntime(SimSettings settings)
@@ -246,6 +277,15 @@ void AddIssues(const SimUser& u, bool hidden, const Skeleton& s, issues::IssuesD
   if (border->Left || border->Right || border->Top) out.AddUserIssue(u.id, border);
 }
 
+// A frame of the pool made a rows x cols picture (0 x 0: without pixels).
+template <class F>
+std::shared_ptr<F> ImageOf(FramePool<F>& pool, int rows, int cols, uint64_t stamp) {
+  std::shared_ptr<F> f = pool.Take();
+  f->Timestamp = stamp;
+  f->Reshape(rows, cols);
+  return f;
+}
+
 std::optional<HandContent> Hand(const Joint& j) {
   if (j.Confidence <= 0.5f) return std::nullopt;
   HandContent h;
@@ -261,21 +301,24 @@ std::optional<HandContent> Hand(const Joint& j) {
 
 void SimulatedRuntime::MakeFrames(const FrameRequest& wanted, uint64_t stamp, FrameBatch& out) {
   const SensorGeometry& g = impl_->geometry;
-  auto skeletons = std::make_unique<SkeletonData>();
+  std::shared_ptr<SkeletonData> skeletons = impl_->skeletons.Take();
   skeletons->Timestamp = stamp;
+  skeletons->Skeletons.clear();
   for (const SimUser& u : users_)
     skeletons->Skeletons.push_back(MakeSkeleton(u, g, recenter_, settings_.cameraJoint));
 
   if (wanted.issues) {
-    out.issues = std::make_unique<issues::IssuesData>();
+    out.issues = impl_->issues.Take();
+    out.issues->Clear();
     out.issues->Timestamp = stamp;
     for (size_t i = 0; i < users_.size(); ++i)
       AddIssues(users_[i], HiddenBehindOthers(i, skeletons->Skeletons), skeletons->Skeletons[i],
                 *out.issues);
   }
   if (wanted.hands) {
-    out.hands = std::make_unique<HandTrackerData>();
+    out.hands = impl_->hands.Take();
     out.hands->Timestamp = stamp;
+    out.hands->UsersHands.clear();
     for (const Skeleton& s : skeletons->Skeletons) {
       UserHands h;
       h.UserId = s.ID;
@@ -285,41 +328,49 @@ void SimulatedRuntime::MakeFrames(const FrameRequest& wanted, uint64_t stamp, Fr
     }
   }
   if (wanted.gestures) {
-    out.gestures = std::make_unique<GestureData>();
+    out.gestures = impl_->gestures.Take();
     out.gestures->Timestamp = stamp;
+    out.gestures->Gestures.clear();
     out.gestures->Gestures.swap(impl_->queuedGestures);
   }
-  if (wanted.depth || wanted.user || wanted.color) {
-    std::vector<Capsule>& caps = impl_->capsules;
-    caps.clear();
-    for (const SimUser& u : users_)
-      for (const Piece& p : kPieces)
-        caps.push_back({g.RoomToSensor(u.joints[static_cast<int>(p.a)].position),
-                        g.RoomToSensor(u.joints[static_cast<int>(p.b)].position), p.radius,
-                        static_cast<uint16_t>(u.id), p.color});
-  }
   const int dr = settings_.depthRows, dc = settings_.depthCols;
-  if (wanted.depth || wanted.user) {
-    if (wanted.depth) out.depth = std::make_unique<DepthFrame>(dr, dc);
-    if (wanted.user) out.user = std::make_unique<UserFrame>(dr, dc);
-    uint16_t* idData = nullptr;
-    if (out.user) idData = out.user->MutableData();
-    Rasterize(g, impl_->capsules, dr, dc, out.depth ? out.depth->MutableData() : nullptr, idData,
-              nullptr, impl_->depthRaster);
-    if (out.depth) out.depth->Timestamp = stamp;
-    if (out.user) {
-      out.user->Timestamp = stamp;
-      out.user->Floor = ToNui(g.RoomToSensor({0, g.floorY, 0}) * 1000.f);
-      out.user->FloorNormal = ToNui(g.RoomToSensor({0, 1, 0}));
-    }
+  const int cr = settings_.colorRows, cc = settings_.colorCols;
+  if (wanted.depth)
+    out.depth =
+        ImageOf(impl_->depth, wanted.depthPicture ? dr : 0, wanted.depthPicture ? dc : 0, stamp);
+  if (wanted.user) {
+    out.user =
+        ImageOf(impl_->user, wanted.userPicture ? dr : 0, wanted.userPicture ? dc : 0, stamp);
+    out.user->Floor = ToNui(g.RoomToSensor({0, g.floorY, 0}) * 1000.f);
+    out.user->FloorNormal = ToNui(g.RoomToSensor({0, 1, 0}));
   }
-  if (wanted.color) {
-    out.color = std::make_unique<ColorFrame>(settings_.colorRows, settings_.colorCols);
-    out.color->Timestamp = stamp;
-    Rasterize(g, impl_->capsules, settings_.colorRows, settings_.colorCols, nullptr, nullptr,
-              out.color->MutableData(), impl_->colorRaster);
-  }
+  if (wanted.color)
+    out.color =
+        ImageOf(impl_->color, wanted.colorPicture ? cr : 0, wanted.colorPicture ? cc : 0, stamp);
+  DrawPictures(out);
   if (wanted.skeleton) out.skeleton = std::move(skeletons);
+}
+
+// Rasterises the pictures of the batch that have pixels (depth and user ids in one pass).
+void SimulatedRuntime::DrawPictures(FrameBatch& out) {
+  const SensorGeometry& g = impl_->geometry;
+  uint16_t* depth = out.depth ? out.depth->MutableData() : nullptr;
+  uint16_t* ids = out.user ? out.user->MutableData() : nullptr;
+  Color3* color = out.color ? out.color->MutableData() : nullptr;
+  if (!depth && !ids && !color) return;
+  std::vector<Capsule>& caps = impl_->capsules;
+  caps.clear();
+  for (const SimUser& u : users_)
+    for (const Piece& p : kPieces)
+      caps.push_back({g.RoomToSensor(u.joints[static_cast<int>(p.a)].position),
+                      g.RoomToSensor(u.joints[static_cast<int>(p.b)].position), p.radius,
+                      static_cast<uint16_t>(u.id), p.color});
+  if (depth || ids)
+    Rasterize(g, caps, settings_.depthRows, settings_.depthCols, depth, ids, nullptr,
+              impl_->depthRaster);
+  if (color)
+    Rasterize(g, caps, settings_.colorRows, settings_.colorCols, nullptr, nullptr, color,
+              impl_->colorRaster);
 }
 
 }  // namespace nuitrack

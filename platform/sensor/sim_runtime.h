@@ -1,6 +1,8 @@
 // The simulated sensor runtime: frames at 30 per simulated second from the bodies a UserSource
 // places in front of the sensor (the virtual player, a recording), rasterised into user, depth
-// and colour pictures, with hand data, issue reports and fault injection for tests.
+// and colour pictures (only those asked for), with hand data, issue reports and fault injection
+// for tests. Frames are drawn into pooled frames that nobody holds any more, so a steady stream
+// allocates nothing.
 //
 //   auto sim = std::make_shared<nuitrack::SimulatedRuntime>();
 //   sim->SetUserSource(player);                 // borrowed through a shared handle
@@ -135,6 +137,7 @@ class SimulatedRuntime : public Runtime {
   struct Impl;
   double Now() const;
   void MakeFrames(const FrameRequest& wanted, uint64_t timestamp, FrameBatch& out);
+  void DrawPictures(FrameBatch& out);
 
   SimSettings settings_;
   SimFaults faults_;

@@ -2,6 +2,8 @@
 // switching, the six events, the pump, stop/start, teardown, pause and resume.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "platform/engine/application.h"
 #include "platform/engine/singleton.h"
 #include "tests/sensorlink/manager_fixture.h"
@@ -292,6 +294,61 @@ TEST_F(Manager, EventsCarryTheStoredCopies) {
   NuitrackManager::onUserTrackerUpdate.Unsubscribe(this);
   NuitrackManager::onSkeletonTrackerUpdate.Unsubscribe(this);
   NuitrackManager::onHandsTrackerUpdate.Unsubscribe(this);
+}
+
+TEST_F(Manager, StoredFramesAreTheRuntimesOwnAndOnlyUnsharedOnesAreCopied) {
+  Android("ok");
+  Running();
+  const void* delivered = nullptr;
+  NuitrackManager::DepthSensor()->OnUpdateEvent.Subscribe(
+      this, [&](const nuitrack::DepthFrame& f) { delivered = &f; });
+  runtime->queue.push_back(AllKinds(1));
+  Frame();
+  ASSERT_NE(delivered, nullptr);
+  EXPECT_EQ(NuitrackManager::DepthFrame(), delivered);
+  // A frame that no shared handle owns is copied.
+  nuitrack::ColorFrame local(2, 2);
+  local.Timestamp = 9;
+  NuitrackManager::ColorSensor()->OnUpdateEvent.Raise(local);
+  ASSERT_NE(NuitrackManager::ColorFrame(), nullptr);
+  EXPECT_NE(NuitrackManager::ColorFrame(), &local);
+  EXPECT_EQ(NuitrackManager::ColorFrame()->Timestamp, 9u);
+  NuitrackManager::DepthSensor()->OnUpdateEvent.Unsubscribe(this);
+}
+
+// Pictures are asked for only while someone reads them: a subscriber to the depth or colour
+// event, or a held request (the user ids need one: a user-frame subscriber may read only the
+// floor plane).
+TEST_F(Manager, PicturesAreAskedForOnlyWhileSomeoneReadsThem) {
+  Android("ok");
+  Running();
+  using P = NuitrackManager::Picture;
+  using Asked = std::array<bool, 3>;  // depth, colour, user
+  auto asked = [&] {
+    Frame();
+    const nuitrack::FrameRequest& w = runtime->lastWant;
+    return Asked{w.depthPicture, w.colorPicture, w.userPicture};
+  };
+  EXPECT_EQ(asked(), (Asked{false, false, false}));
+  NuitrackManager::onUserTrackerUpdate.Subscribe(this, [](const nuitrack::UserFrame&) {});
+  NuitrackManager::onDepthUpdate.Subscribe(this, [](const nuitrack::DepthFrame&) {});
+  EXPECT_EQ(asked(), (Asked{true, false, false}));
+  {
+    NuitrackManager::PictureRequest color(P::Color);
+    NuitrackManager::PictureRequest ids(P::User);
+    NuitrackManager::PictureRequest moved = std::move(ids);
+    EXPECT_FALSE(ids.held());
+    EXPECT_TRUE(NuitrackManager::PictureWanted(P::User));
+    EXPECT_EQ(asked(), (Asked{true, true, true}));
+    moved.Release();
+    moved.Release();  // once only
+    EXPECT_EQ(asked(), (Asked{true, true, false}));
+  }
+  NuitrackManager::onDepthUpdate.Unsubscribe(this);
+  NuitrackManager::onUserTrackerUpdate.Unsubscribe(this);
+  EXPECT_EQ(asked(), (Asked{false, false, false}));
+  EXPECT_TRUE(runtime->lastWant.depth && runtime->lastWant.color && runtime->lastWant.user)
+      << "the frames themselves still come";
 }
 
 TEST_F(Manager, GesturesAreRaisedOncePerGestureInArrayOrder) {

@@ -56,8 +56,10 @@ class ScriptedRuntime : public nuitrack::Runtime {
     calls.push_back("Run");
     if (!failRun.empty()) throw nuitrack::NuitrackException(failRun);
   }
+  nuitrack::FrameRequest lastWant;  // what the last Update asked for
   void Update(const nuitrack::FrameRequest& want, nuitrack::FrameBatch& out) override {
     calls.push_back("Update");
+    lastWant = want;
     if (!failUpdate.empty()) throw nuitrack::NuitrackException(failUpdate);
     if (queue.empty()) return;
     Frames f = std::move(queue.front());

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
+#include <tuple>
 
 #include "platform/sensor/body_model.h"
 #include "platform/sensor/nuitrack.h"
@@ -387,6 +389,76 @@ TEST_F(SimRuntimeTest, ClonesOutliveTheFrameAndDisposeEmptiesThem) {
   EXPECT_EQ(d->Data(), nullptr);
   EXPECT_THROW((*d)(0, 0), std::out_of_range);
   EXPECT_NE(lastDepth->Data(), nullptr);
+}
+
+// Pictures are drawn for the kinds a listened module asks for; the others come 0 x 0 (the
+// user frame with its floor plane), and a module nobody listens to gets no frames at all.
+TEST_F(SimRuntimeTest, PicturesAreDrawnOnlyForTheKindsAListenedModuleAsksFor) {
+  Start();
+  depth->drawPictures = color->drawPictures = user->drawPictures = false;
+  now = 0.1;
+  Pump();
+  ASSERT_TRUE(lastDepth && lastColor && lastUser);
+  for (auto [rows, cols, data] : {std::tuple{lastDepth->Rows(), lastDepth->Cols(),
+                                             static_cast<const void*>(lastDepth->Data())},
+                                  std::tuple{lastColor->Rows(), lastColor->Cols(),
+                                             static_cast<const void*>(lastColor->Data())},
+                                  std::tuple{lastUser->Rows(), lastUser->Cols(),
+                                             static_cast<const void*>(lastUser->Data())}}) {
+    EXPECT_EQ(rows, 0);
+    EXPECT_EQ(cols, 0);
+    EXPECT_EQ(data, nullptr);
+  }
+  EXPECT_NEAR(lastUser->Floor.Y, -850.f, 1e-2f);
+  EXPECT_NEAR(lastUser->FloorNormal.Y, 1.f, 1e-5f);
+  EXPECT_EQ(lastDepth->Timestamp, lastSkeleton->Timestamp);
+
+  // One listened module that draws is enough for its kind; the user ids come without depth.
+  auto ids = UserTracker::Create();
+  std::unique_ptr<UserFrame> drawn;
+  ids->OnUpdateEvent.Subscribe(this, [&](const UserFrame& f) { drawn = f.Clone(); });
+  now = 0.2;
+  Pump();
+  ASSERT_TRUE(drawn);
+  EXPECT_EQ(drawn->Rows(), 240);
+  const Joint& torso = lastSkeleton->Skeletons[0].GetJoint(JT::Torso);
+  EXPECT_EQ((*drawn)(int(torso.Proj.Y * 240), int(torso.Proj.X * 320)), 1);
+  EXPECT_EQ(lastDepth->Rows(), 0);
+
+  // Without listeners the module's kind is not made.
+  color->OnUpdateEvent.Unsubscribe(this);
+  lastColor.reset();
+  now = 0.3;
+  Pump();
+  EXPECT_FALSE(lastColor);
+  EXPECT_TRUE(lastDepth);
+}
+
+// Frames come by shared handle: a reader keeps one without copying, and the runtime draws a
+// later frame into it only once nobody holds it.
+TEST_F(SimRuntimeTest, AHeldFrameIsLeftAloneAndAReleasedOneIsDrawnIntoAgain) {
+  Start();
+  std::shared_ptr<const DepthFrame> held;
+  int heldTag = 0;
+  depth->OnUpdateEvent.Subscribe(&heldTag,
+                                 [&](const DepthFrame& f) { held = SharedFrame::Share(f); });
+  now = 0.1;
+  Pump();
+  ASSERT_TRUE(held);
+  std::shared_ptr<const DepthFrame> first = held;
+  std::vector<uint16_t> pixels(first->Data(), first->Data() + 240 * 320);
+  users->poses[0] = users->model.Standing({0.3f, -0.85f, 2.2f});
+  now = 0.2;
+  Pump();
+  EXPECT_NE(held, first);
+  EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), first->Data())) << "a held frame changed";
+  EXPECT_FALSE(std::equal(pixels.begin(), pixels.end(), held->Data()));
+  const DepthFrame* released = first.get();
+  first.reset();
+  now = 0.3;
+  Pump();
+  EXPECT_EQ(held.get(), released);                     // the free frame is drawn into again
+  EXPECT_EQ(SharedFrame::Share(*lastDepth), nullptr);  // a clone belongs to its owner alone
 }
 
 TEST_F(SimRuntimeTest, RecenterTurnsTheCameraJointAndIsRecorded) {
