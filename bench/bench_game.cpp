@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -21,7 +22,8 @@ constexpr double kSeconds = 300;  // simulated seconds of one run
 constexpr double kWarmUp = 30;    // the launch reaches free play within this time
 
 struct RunCounts {
-  long long frames = 0, steadyFrames = 0, steadyAllocations = 0;
+  long long frames = 0;
+  std::vector<long long> steady;  // allocations of each steady-state frame
 };
 
 RunCounts RunOnce(const std::string& args) {
@@ -41,10 +43,7 @@ RunCounts RunOnce(const std::string& args) {
     ++c.frames;
     if (e.time().unscaledTime < kWarmUp) return;
     long long now = alloc_count::Count();
-    if (last >= 0) {
-      c.steadyAllocations += now - last;
-      ++c.steadyFrames;
-    }
+    if (last >= 0) c.steady.push_back(now - last);
     last = now;
   });
   ResetGameState();
@@ -63,16 +62,27 @@ void BM_Game(benchmark::State& state, const char* args) {
       return;
     }
     total.frames += c.frames;
-    total.steadyFrames += c.steadyFrames;
-    total.steadyAllocations += c.steadyAllocations;
+    total.steady.insert(total.steady.end(), c.steady.begin(), c.steady.end());
   }
   using benchmark::Counter;
   state.counters["fps"] = Counter(static_cast<double>(total.frames), Counter::kIsRate);
   state.counters["realtime_x"] =
       Counter(kSeconds * static_cast<double>(state.iterations()), Counter::kIsRate);
-  if (alloc_count::Works() && total.steadyFrames > 0)
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(total.steadyAllocations) / static_cast<double>(total.steadyFrames);
+  // Balls spawned, kicks and goals allocate now and then: the median frame tells the steady
+  // state, the mean and the share of frames that allocate at all tell the rest.
+  std::vector<long long>& a = total.steady;
+  if (alloc_count::Works() && !a.empty()) {
+    double sum = 0, allocating = 0;
+    for (long long n : a) {
+      sum += static_cast<double>(n);
+      allocating += n > 0;
+    }
+    std::nth_element(a.begin(), a.begin() + static_cast<long>(a.size() / 2), a.end());
+    auto n = static_cast<double>(a.size());
+    state.counters["allocs_median"] = static_cast<double>(a[a.size() / 2]);
+    state.counters["allocs_mean"] = sum / n;
+    state.counters["allocating_pct"] = 100 * allocating / n;
+  }
 }
 
 BENCHMARK_CAPTURE(BM_Game, free_play, "--start-scene freeScene")

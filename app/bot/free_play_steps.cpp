@@ -65,6 +65,8 @@ struct FreePlay {
   bool stepBack = false;
   double tableSince = -1;  // the arcade's final table shown since
   double lastLook = -1e9;
+  // This step's balls, reused from step to step.
+  std::vector<BallManager*> found, balls;
 
   bool Tracked(BallManager* b) const {
     for (const Thrown& t : thrown)
@@ -220,8 +222,10 @@ void FreePlayStep(FreePlay& fp, Bot& bot, const Bot::Context& c) {
   fp.Listen();
   std::erase_if(fp.thrown, [](const FreePlay::Thrown& t) { return !t.ball; });
   if (c.now < fp.busyUntil) return;
-  std::vector<BallManager*> balls;
-  for (BallManager* b : FindObjectsOfType<BallManager>())
+  FindObjectsOfType(fp.found);
+  std::vector<BallManager*>& balls = fp.balls;
+  balls.clear();
+  for (BallManager* b : fp.found)
     if (InPlay(b)) balls.push_back(b);
   // A thrown ball first: it is coming now.
   bool coming = false;
@@ -248,7 +252,7 @@ void FreePlayStep(FreePlay& fp, Bot& bot, const Bot::Context& c) {
     }
   }
   // A ball still in play, or one waiting to be put back: a person waits for the restart.
-  if (arcade || !FindObjectsOfType<BallManager>().empty()) return;
+  if (arcade || !fp.found.empty()) return;
   auto button = c.control.ScenePoint("KickButton");
   if (!button) return;
   if (StepWithinReach(fp, bot, c, *button)) return;

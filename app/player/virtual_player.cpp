@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <initializer_list>
 
 namespace {
 
@@ -103,7 +104,7 @@ class Channel {
 };
 
 // Piecewise eased keyframes of a spine value.
-SpineV Keys(double dt, const SpineV& from, const std::vector<std::pair<double, SpineV>>& keys) {
+SpineV Keys(double dt, const SpineV& from, std::initializer_list<std::pair<double, SpineV>> keys) {
   double t0 = 0;
   SpineV v0 = from;
   for (auto& [t1, v1] : keys) {

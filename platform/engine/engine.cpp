@@ -285,6 +285,7 @@ void Engine::DestroyTree(GameObject* root) {
       Component* c = go->components_[i].get();
       if (c->destroyed_) continue;
       c->destroyed_ = true;
+      go->ComponentsChanged();
       if (c->awoken_ && !dynamic_cast<Transform*>(c)) c->OnDestroy();
     }
   }
@@ -321,6 +322,7 @@ void Engine::DestroyComponent(Component* c) {
   GameObject* go = c->owner_;
   DeactivateComponent(c);
   c->destroyed_ = true;
+  go->ComponentsChanged();
   if (auto* b = dynamic_cast<Behaviour*>(c)) {
     routines_.StopAllOf(b);
     ClearSlot(behaviours_, b);
@@ -333,7 +335,7 @@ void Engine::DestroyComponent(Component* c) {
   for (auto it = comps.begin(); it != comps.end(); ++it) {
     if (it->get() == c) {
       comps.erase(it);
-      ++go->componentsVersion_;
+      go->ComponentsChanged();
       break;
     }
   }

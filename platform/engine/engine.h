@@ -66,6 +66,9 @@ class Engine {
   T* FindObjectOfType(bool includeInactive = false) const;
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+  // The same into `out` (cleared first), a buffer the caller reuses every frame.
+  template <class T>
+  void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const;
 
   // --- scenes --------------------------------------------------------------------------
   // Scenes get build indices in registration order.
@@ -162,11 +165,17 @@ T* Engine::FindObjectOfType(bool includeInactive) const {
 template <class T>
 std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
   std::vector<T*> out;
+  FindObjectsOfType(out, includeInactive);
+  return out;
+}
+
+template <class T>
+void Engine::FindObjectsOfType(std::vector<T*>& out, bool includeInactive) const {
+  out.clear();
   for (GameObject* go : objects_) {
     if (!go || (!includeInactive && !go->activeInHierarchy())) continue;
-    for (T* t : go->GetComponents<T>()) out.push_back(t);
+    go->GetComponents(out);
   }
-  return out;
 }
 
 // Facades in the style game code is written in.
@@ -177,6 +186,10 @@ T* FindObjectOfType(bool includeInactive = false) {
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
   return Engine::Current().FindObjectsOfType<T>(includeInactive);
+}
+template <class T>
+void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) {
+  Engine::Current().FindObjectsOfType(out, includeInactive);
 }
 void Destroy(Object* o, float delay = 0.f);
 void DestroyImmediate(Object* o);

@@ -3,10 +3,12 @@
 // frames.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -52,18 +54,35 @@ class GameObject final : public Object {
     return raw;
   }
 
+  // The first live component of type T (or derived from it). The answers are remembered per
+  // type until a component is added, removed or destroyed, so that lookups repeated every frame
+  // cost a comparison.
   template <class T>
   T* GetComponent() const {
+    const std::type_info* type = &typeid(T);
+    for (const LookupEntry& e : lookups_)
+      if (e.type == type && e.version == componentsVersion_) return static_cast<T*>(e.found);
+    T* found = nullptr;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
-    return nullptr;
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) {
+        found = t;
+        break;
+      }
+    lookups_[nextLookup_++ % lookups_.size()] = {type, componentsVersion_, found};
+    return found;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
+    GetComponents(out);
+    return out;
+  }
+  // Appends the live components of type T to `out` (a buffer the caller reuses).
+  template <class T>
+  void GetComponents(std::vector<T*>& out) const {
+    if (!GetComponent<T>()) return;
     for (auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
-    return out;
   }
   // This object first, then its descendants depth-first.
   template <class T>
@@ -94,6 +113,8 @@ class GameObject final : public Object {
     return m;
   }
   void Attach(std::unique_ptr<Component> c);
+  // A component was added, removed or destroyed: the remembered lookups are stale.
+  void ComponentsChanged() { ++componentsVersion_; }
   template <class T, class F>
   bool Walk(bool includeInactive, F&& f) const;
 
@@ -104,6 +125,13 @@ class GameObject final : public Object {
   bool kept_ = false;
   int routineCount_ = 0;
   unsigned componentsVersion_ = 0;
+  struct LookupEntry {
+    const std::type_info* type = nullptr;
+    unsigned version = 0;
+    void* found = nullptr;  // a T* (already cast), or null
+  };
+  mutable std::array<LookupEntry, 4> lookups_{};
+  mutable unsigned nextLookup_ = 0;
   friend class RoutineScheduler;
 };
 

@@ -61,7 +61,7 @@ const Piece kPieces[] = {
 const JT kWatched[] = {JT::Head,      JT::Torso,    JT::LeftElbow, JT::LeftHand,  JT::RightElbow,
                        JT::RightHand, JT::LeftKnee, JT::RightKnee, JT::LeftAnkle, JT::RightAnkle};
 
-// Frames of one kind handed out by shared handle: the next frame reuses one that nobody holds
+// Frames (or issue reports) handed out by shared handle: the next one reuses one that nobody holds
 // any more (its buffers too), so a steady stream allocates nothing. Frames still held when the
 // pool is full are left to their holders.
 template <class T>
@@ -94,6 +94,8 @@ struct SimulatedRuntime::Impl {
   std::vector<Gesture> queuedGestures;
   FramePool<SkeletonData> skeletons;
   FramePool<issues::IssuesData> issues;
+  FramePool<issues::OcclusionIssue> occlusions;
+  FramePool<issues::FrameBorderIssue> borders;
   FramePool<HandTrackerData> hands;
   FramePool<GestureData> gestures;
   FramePool<DepthFrame> depth;
@@ -265,16 +267,24 @@ bool HiddenBehindOthers(size_t who, const std::vector<Skeleton>& all) {
   return false;
 }
 
-void AddIssues(const SimUser& u, bool hidden, const Skeleton& s, issues::IssuesData& out) {
-  if (u.occluded || hidden) out.AddUserIssue(u.id, std::make_shared<issues::OcclusionIssue>());
-  auto border = std::make_shared<issues::FrameBorderIssue>();
+// The issues of one user; the issue objects come from pools like the frames.
+void AddIssues(const SimUser& u, bool hidden, const Skeleton& s,
+               FramePool<issues::OcclusionIssue>& occlusions,
+               FramePool<issues::FrameBorderIssue>& borders, issues::IssuesData& out) {
+  if (u.occluded || hidden) out.AddUserIssue(u.id, occlusions.Take());
+  bool left = false, right = false, top = false;
   for (JT t : kWatched) {
     const Vector3& p = s.GetJoint(t).Proj;
-    border->Left = border->Left || p.X < 0;
-    border->Right = border->Right || p.X > 1;
-    border->Top = border->Top || p.Y < 0;
+    left = left || p.X < 0;
+    right = right || p.X > 1;
+    top = top || p.Y < 0;
   }
-  if (border->Left || border->Right || border->Top) out.AddUserIssue(u.id, border);
+  if (!left && !right && !top) return;
+  std::shared_ptr<issues::FrameBorderIssue> border = borders.Take();
+  border->Left = left;
+  border->Right = right;
+  border->Top = top;
+  out.AddUserIssue(u.id, std::move(border));
 }
 
 // A frame of the pool made a rows x cols picture (0 x 0: without pixels).
@@ -313,7 +323,7 @@ void SimulatedRuntime::MakeFrames(const FrameRequest& wanted, uint64_t stamp, Fr
     out.issues->Timestamp = stamp;
     for (size_t i = 0; i < users_.size(); ++i)
       AddIssues(users_[i], HiddenBehindOthers(i, skeletons->Skeletons), skeletons->Skeletons[i],
-                *out.issues);
+                impl_->occlusions, impl_->borders, *out.issues);
   }
   if (wanted.hands) {
     out.hands = impl_->hands.Take();

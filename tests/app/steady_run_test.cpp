@@ -2,6 +2,7 @@
 // does not depend on the sensor pictures, and a steady frame allocates nothing.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@ namespace {
 
 int RunHere(const std::string& line, const std::function<void(Engine&)>& afterFrame = {}) {
   std::vector<std::string> args;
-  std::istringstream in("--headless --player bot --seed 7 " + line);
+  std::istringstream in("--headless --seed 7 " + line);
   for (std::string w; in >> w;) args.push_back(w);
   ResetGameState();
   int status = RunGame(ParseCommandLine(args), afterFrame);
@@ -30,7 +31,7 @@ int RunHere(const std::string& line, const std::function<void(Engine&)>& afterFr
 TEST(SteadyRun, PicturesMadeOrSkippedGiveTheSameLogAndSceneDump) {
   using P = NuitrackManager::Picture;
   const std::string dir = ScratchDir("pictures");
-  const std::string line = "--start-scene freeScene --seconds 40";
+  const std::string line = "--start-scene freeScene --player bot --seconds 40";
   auto files = [&](const std::string& name) {
     return " --log " + dir + "/" + name + ".txt --prefs " + dir + "/" + name +
            ".json --dump-scene " + dir + "/" + name + "_dump.json";
@@ -57,6 +58,43 @@ TEST(SteadyRun, PicturesMadeOrSkippedGiveTheSameLogAndSceneDump) {
   EXPECT_NE(skipped.find("engine: bot kicks"), std::string::npos);
   EXPECT_EQ(ReadFile(dir + "/made.txt"), skipped);
   EXPECT_EQ(ReadFile(dir + "/made_dump.json"), ReadFile(dir + "/skipped_dump.json"));
+}
+
+// A player who calibrates and then stands still in free play, and one who stands in head-only
+// play: after the warm-up, no frame allocates on the main thread.
+TEST(SteadyRun, ASteadyFrameAllocatesNothing) {
+  if (!alloc_count::Works()) GTEST_SKIP() << "allocations are not counted in this build";
+  const std::string dir = ScratchDir("steady");
+  {
+    std::ofstream(dir + "/calibrate.txt") << "0 tpose 2.5\n";
+    std::ofstream(dir + "/stand.txt") << "0 stand\n";
+  }
+  struct Case {
+    const char* name;
+    std::string args;
+  };
+  for (const Case& c :
+       {Case{"free play", "--start-scene freeScene --player script:" + dir + "/calibrate.txt"},
+        Case{"head-only", "--start-scene freeScene --library-load fail:3 --player script:" + dir +
+                              "/stand.txt"}}) {
+    long long last = -1;
+    int steady = 0, allocating = 0;
+    std::ostringstream where;
+    ASSERT_EQ(RunHere(c.args + " --seconds 40 --log " + dir + "/l.txt --prefs " + dir + "/p.json",
+                      [&](Engine& e) {
+                        long long now = alloc_count::Count();
+                        if (e.time().unscaledTime > 10 && last >= 0) {
+                          ++steady;
+                          if (now != last && ++allocating <= 5)
+                            where << " frame " << e.frameCount() << ": " << now - last;
+                        }
+                        last = alloc_count::Count();
+                      }),
+              0)
+        << c.name;
+    EXPECT_GT(steady, 1000) << c.name;
+    EXPECT_EQ(allocating, 0) << c.name << ":" << where.str();
+  }
 }
 
 }  // namespace

@@ -135,6 +135,44 @@ TEST_F(Objects, ComponentDestructionLeavesTheObject) {
   EXPECT_EQ(GameObject::Find("go"), go);
 }
 
+// Lookups are remembered per type; every change of the object's components answers afresh,
+// also inside the destruction of the object itself.
+TEST_F(Objects, RememberedLookupsFollowAddedAndDestroyedComponents) {
+  struct Kickable {
+    virtual ~Kickable() = default;
+  };
+  struct Base : Behaviour {};
+  struct Derived : Base, Kickable {};
+  struct Watcher : Behaviour {
+    Base** seenAtDestroy = nullptr;
+    void OnDestroy() override { *seenAtDestroy = gameObject()->GetComponent<Base>(); }
+  };
+  GameObject* go = GameObject::Create("go");
+  EXPECT_EQ(go->GetComponent<Base>(), nullptr);
+  EXPECT_EQ(go->GetComponent<Kickable>(), nullptr);
+  Derived* d = go->AddComponent<Derived>();
+  EXPECT_EQ(go->GetComponent<Base>(), d);
+  EXPECT_EQ(go->GetComponent<Kickable>(), static_cast<Kickable*>(d));  // a cross-cast
+  // More types than the remembered answers hold: each one is still right.
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(go->GetComponent<Transform>(), go->transform());
+    EXPECT_EQ(go->GetComponent<Derived>(), d);
+    EXPECT_EQ(go->GetComponent<Watcher>(), nullptr);
+    EXPECT_EQ(go->GetComponent<Base>(), d);
+    EXPECT_EQ(go->GetComponent<Kickable>(), static_cast<Kickable*>(d));
+  }
+  Base* second = go->AddComponent<Base>();
+  EXPECT_EQ(go->GetComponents<Base>().size(), 2u);
+  DestroyImmediate(d);
+  EXPECT_EQ(go->GetComponent<Base>(), second);
+  EXPECT_EQ(go->GetComponent<Kickable>(), nullptr);
+  Base* seen = second;
+  go->AddComponent<Watcher>()->seenAtDestroy = &seen;
+  Destroy(go);
+  engine.Frame(0.02);
+  EXPECT_EQ(seen, nullptr) << "a component destroyed with its object was still found";
+}
+
 TEST_F(Objects, SceneLoadKeepsOnlyObjectsMarkedToSurvive) {
   engine.RegisterScene("one", [] {
     GameObject::Create("scenery");
