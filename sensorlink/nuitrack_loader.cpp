@@ -1,7 +1,9 @@
 #include "sensorlink/nuitrack_loader.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,8 +41,15 @@ bool NuitrackLoader::CallInit(uint64_t load) {
   }
 }
 
-// Polls every 50 ms, checking before the first sleep. Returns false when the bound ran out
-// before an answer was taken.
+namespace {
+// Wakes the waiting load as soon as an answer is stored; the answer itself travels through the
+// atomics.
+std::mutex answerMutex;
+std::condition_variable answered;
+}  // namespace
+
+// Checks every 50 ms, the first time before any wait, and at once when the answer comes.
+// Returns false when the bound ran out before an answer was taken.
 bool NuitrackLoader::AwaitAnswer(uint64_t load) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::duration<double>(answerTimeoutSeconds);
@@ -54,7 +63,9 @@ bool NuitrackLoader::AwaitAnswer(uint64_t load) {
       while (!initComplete.load(std::memory_order_acquire)) std::this_thread::yield();
       return true;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(kPollMilliseconds));
+    std::unique_lock lock(answerMutex);
+    answered.wait_for(lock, std::chrono::milliseconds(kPollMilliseconds),
+                      [] { return initComplete.load(std::memory_order_acquire); });
   }
 }
 
@@ -62,7 +73,12 @@ bool NuitrackLoader::Answer(uint64_t load, NuitrackInitState state) {
   uint64_t expected = load;
   if (!waitingLoad.compare_exchange_strong(expected, 0, std::memory_order_acq_rel)) return false;
   initState.store(state, std::memory_order_relaxed);
-  initComplete.store(true, std::memory_order_release);
+  {
+    // Under the lock, so that the waiter cannot check the flag and then miss the wake-up.
+    std::lock_guard lock(answerMutex);
+    initComplete.store(true, std::memory_order_release);
+  }
+  answered.notify_all();
   return true;
 }
 

@@ -3,7 +3,8 @@
 // side answers on its own thread (or the wait's bound runs out).
 //
 // Hand-over: the callback writes initState, then sets initComplete with release order; the
-// loader reads initComplete with acquire order and only then initState. Every load carries a
+// loader reads initComplete with acquire order and only then initState. The loader checks the
+// flag every kPollMilliseconds and is woken at once when the answer is stored. Every load carries a
 // number; an answer to a load whose wait has already ended is logged and dropped, so it can
 // never be taken for the answer to a later load.
 #pragma once

@@ -33,6 +33,7 @@ void ConfigureAndroid(const Options& o) {
   } catch (const std::exception&) {
     throw CliError("bad value '" + o.libraryLoad + "' for --library-load");
   }
+  a.answerDelaySeconds = 0;  // the answer still comes from the Android thread, without a stall
   AndroidStandIn::Reset();
   AndroidStandIn::Configure(a);
 }

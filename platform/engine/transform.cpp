@@ -22,10 +22,12 @@ Vector3 Transform::lossyScale() const {
 
 void Transform::SetPosition(const Vector3& p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  ++changeCount_;
 }
 
 void Transform::SetRotation(const Quaternion& q) {
   localRotation_ = Quat::Normalize(parent_ ? Quat::Inverse(parent_->rotation()) * q : q);
+  ++changeCount_;
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
@@ -101,6 +103,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
   }
   parent_ = parent;
+  ++changeCount_;
   if (parent_) parent_->children_.push_back(this);
   if (worldPositionStays) {
     SetPosition(wp);

@@ -13,9 +13,18 @@ class Transform final : public Component {
   Vector3 localPosition() const { return localPosition_; }
   Quaternion localRotation() const { return localRotation_; }
   Vector3 localScale() const { return localScale_; }
-  void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
-  void SetLocalRotation(const Quaternion& q) { localRotation_ = Quat::Normalize(q); }
-  void SetLocalScale(const Vector3& s) { localScale_ = s; }
+  void SetLocalPosition(const Vector3& p) {
+    localPosition_ = p;
+    ++changeCount_;
+  }
+  void SetLocalRotation(const Quaternion& q) {
+    localRotation_ = Quat::Normalize(q);
+    ++changeCount_;
+  }
+  void SetLocalScale(const Vector3& s) {
+    localScale_ = s;
+    ++changeCount_;
+  }
   Vector3 localEulerAngles() const { return Quat::EulerAngles(localRotation_); }
   void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quat::Euler(e)); }
 
@@ -62,6 +71,10 @@ class Transform final : public Component {
 
   Matrix4x4 localToWorldMatrix() const;
 
+  // Grows with every change of any transform's pose or parent (main thread): a system that
+  // mirrors the scene somewhere else compares it to see whether anything moved.
+  static unsigned long long ChangeCount() { return changeCount_; }
+
  private:
   friend class GameObject;
   friend class Engine;
@@ -70,4 +83,5 @@ class Transform final : public Component {
   Vector3 localScale_{1.f};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  static inline unsigned long long changeCount_ = 0;
 };

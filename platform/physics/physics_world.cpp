@@ -114,6 +114,7 @@ PhysicsWorld* PhysicsWorld::Current() { return g_current; }
 // --- registration ----------------------------------------------------------------------
 
 void PhysicsWorld::AddBody(Rigidbody* rb) {
+  ++revision_;
   if (rb->world_) return;
   rb->world_ = this;
   rb->slot_ = std::make_unique<BodySlot>();
@@ -129,6 +130,7 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody* rb) {
+  ++revision_;
   DropJointsOf(rb);
   BodySlot& s = *rb->slot_;
   rb->velocity_ = FromBt(s.rb->getLinearVelocity());
@@ -147,6 +149,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
 }
 
 void PhysicsWorld::AddCollider(Collider* c) {
+  ++revision_;
   if (c->world_) return;
   c->world_ = this;
   c->slot_ = std::make_unique<ColliderSlot>();
@@ -156,6 +159,7 @@ void PhysicsWorld::AddCollider(Collider* c) {
 }
 
 void PhysicsWorld::RemoveCollider(Collider* c) {
+  ++revision_;
   contacts_->EndContactsOf(c);  // calls behaviours; c is still whole
   if (c->world_ != this || !c->slot_) return;
   ColliderSlot& s = *c->slot_;
@@ -174,6 +178,7 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
 }
 
 void PhysicsWorld::MarkBodyDirty(Rigidbody* rb) {
+  ++revision_;
   BodySlot& s = *rb->slot_;
   s.dirty = true;
   RemoveFromBullet(rb);
@@ -181,6 +186,7 @@ void PhysicsWorld::MarkBodyDirty(Rigidbody* rb) {
 }
 
 void PhysicsWorld::MarkColliderDirty(Collider* c) {
+  ++revision_;
   ColliderSlot& s = *c->slot_;
   s.dirty = true;
   RemoveFromBullet(c);
@@ -408,6 +414,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb) {
 
 void PhysicsWorld::OnPhysicsStep(float dt) {
   if (!(dt > 0.f)) return;
+  ++revision_;
   Prepare();
   TakeTransforms();
   ApplyMoves(dt);
@@ -429,6 +436,7 @@ void PhysicsWorld::LimitSpins() {
 }
 
 void PhysicsWorld::Teleport(Rigidbody* rb, const Vector3& p, const Quaternion& q) {
+  ++revision_;
   BodySlot& s = *rb->slot_;
   btRigidBody* b = s.rb.get();
   btTransform bodyT = Pose(p, q) * s.com;
@@ -632,14 +640,34 @@ Collider* ColliderOfObject(const btCollisionObject* o, int childIndex) {
   return nullptr;
 }
 
+// Brings Bullet's poses and bounding boxes up to the scene for a query, once per change of the
+// world or of any transform: the rays of one frame share one sync.
+void PhysicsWorld::SyncForQueries() {
+  if (querySynced_ && queryRevision_ == revision_ &&
+      queryTransforms_ == Transform::ChangeCount())
+    return;
+  Prepare();
+  TakeTransforms();
+  PlaceRidingTriggers();
+  // Bodies the last step moved; static and sleeping objects kept their boxes, and teleports
+  // and moved static colliders updated theirs.
+  btCollisionWorld& w = bullet_->world;
+  w.setForceUpdateAllAabbs(false);
+  w.updateAabbs();
+  w.setForceUpdateAllAabbs(true);
+  for (Rigidbody* rb : bodies_)
+    for (Collider* c : rb->slot_->triggers)
+      if (c->slot_->inWorld) w.updateSingleAabb(c->slot_->object.get());
+  querySynced_ = true;
+  queryRevision_ = revision_;
+  queryTransforms_ = Transform::ChangeCount();
+}
+
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                            float maxDistance, int layerMask) {
   float len = Vec3::Magnitude(direction);
   if (!(len > 1e-6f) || !(maxDistance > 0.f)) return false;
-  Prepare();
-  TakeTransforms();
-  PlaceRidingTriggers();
-  bullet_->world.updateAabbs();
+  SyncForQueries();
   float dist = std::min(maxDistance, kMaxRayLength);
   Vector3 dir = direction / len;
   btVector3 from = ToBt(origin), to = ToBt(origin + dir * dist);

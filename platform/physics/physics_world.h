@@ -67,7 +67,10 @@ class PhysicsWorld final : public EngineSystem {
   // The body's shape, mass or kind changed: it leaves Bullet until the next Prepare.
   void MarkBodyDirty(Rigidbody* rb);
   void MarkColliderDirty(Collider* c);
-  void MarkAttachmentsDirty() { attachDirty_ = true; }
+  void MarkAttachmentsDirty() {
+    attachDirty_ = true;
+    ++revision_;
+  }
   // Brings Bullet up to date with the components: attachments, shapes, bodies.
   void Prepare();
   void ResolveAttachmentsIfDirty();
@@ -81,6 +84,7 @@ class PhysicsWorld final : public EngineSystem {
   void TakeTransforms();
   void ApplyMoves(float dt);
   void PlaceRidingTriggers();
+  void SyncForQueries();
   void WritePoses();
   void LimitSpins();  // Rigidbody::maxAngularVelocity
   void Teleport(Rigidbody* rb, const Vector3& p, const Quaternion& q);
@@ -93,6 +97,10 @@ class PhysicsWorld final : public EngineSystem {
   Vector3 gravity_ = Physics::kDefaultGravity;
   uint32_t nextColliderId_ = 1;
   bool attachDirty_ = true;
+  // Grows with every change Bullet has to be brought up to; queries sync when it or the
+  // transforms' change count moved since their last sync.
+  unsigned long long revision_ = 0, queryRevision_ = 0, queryTransforms_ = 0;
+  bool querySynced_ = false;
   Engine* engine_ = nullptr;
   PhysicsWorld* previous_ = nullptr;
 };

@@ -71,6 +71,14 @@ TEST_F(Loader, AnAnswerDuringTheCallEndsTheWaitBeforeAnySleep) {
   EXPECT_LT(waited, std::chrono::milliseconds(NuitrackLoader::kPollMilliseconds));
 }
 
+TEST_F(Loader, AnAnswerFromTheAndroidThreadEndsTheWaitAtOnce) {
+  Answer("ok", false, 0.01);
+  auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(NuitrackLoader::InitNuitrackLibraries(), INIT_OK);
+  auto waited = std::chrono::steady_clock::now() - t0;
+  EXPECT_LT(waited, std::chrono::milliseconds(NuitrackLoader::kPollMilliseconds));
+}
+
 TEST_F(Loader, AFailingJavaCallLogsOneExceptionAndReturnsThePreviousAnswer) {
   Answer("java-error");
   EXPECT_EQ(NuitrackLoader::InitNuitrackLibraries(), INIT_NUITRACK_NOT_SUPPORTED);

@@ -114,6 +114,42 @@ TEST_F(RaycastTest, NewMovedAndDisabledCollidersAreSeenAtOnce) {
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 50, mask));
 }
 
+// Rays share one sync of the world until something changes: a body the step moved, a resized
+// collider and a trigger riding on a moved body are all where the next ray looks.
+TEST_F(RaycastTest, RaysSeeWhatTheStepMovedAndWhatWasResized) {
+  const int mask = LayerMask::GetMask({"Default"});
+  RaycastHit hit;
+  GameObject* falling = Ball("Falling", {0, 3, 4}, 0.5f);  // above the ray, falls through it
+  GameObject* rider = Box("Rider", {0, 0, 0}, {0.2f, 0.2f, 0.2f}, /*trigger=*/true);
+  rider->transform()->SetParent(falling->transform(), false);
+  const Vector3 down{0, -1, 0};
+  for (int i = 0; i < 2; ++i) {  // the second ray, with nothing changed, agrees
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 50, mask));
+    EXPECT_EQ(hit.gameObject->name, "Wall");
+  }
+  float before = 0;
+  ASSERT_TRUE(Physics::Raycast({0, 10, 4}, down, hit, 50, mask));
+  before = hit.distance;
+  int steps = 0;
+  while (falling->transform()->position().y > 0.2f && steps < 200) {
+    Step();
+    ++steps;
+  }
+  ASSERT_LT(steps, 200);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 50, mask));
+  EXPECT_EQ(hit.gameObject, falling);
+  ASSERT_TRUE(Physics::Raycast({0, 10, 4}, down, hit, 50, mask | (1 << 0)));
+  EXPECT_GT(hit.distance, before + 2.f);
+  // The trigger riding on the ball is found with it (a ray that takes the trigger's layer).
+  rider->layer = 5;
+  ASSERT_TRUE(Physics::Raycast({0, 10, 4}, down, hit, 50, LayerMask::GetMask({"UI"})));
+  EXPECT_EQ(hit.gameObject, rider);
+  falling->GetComponent<SphereCollider>()->SetRadius(0.05f);
+  falling->GetComponent<Rigidbody>()->SetIsKinematic(true);
+  ASSERT_TRUE(Physics::Raycast({0.2f, 0, 0}, {0, 0, 1}, hit, 50, mask));
+  EXPECT_EQ(hit.gameObject->name, "Wall") << "the shrunk ball still took the ray";
+}
+
 TEST_F(RaycastTest, ARayStartingInsideAColliderPassesIt) {
   RaycastHit hit;
   ASSERT_TRUE(Physics::Raycast({0, 0, 10}, {0, 0, -1}, hit, 50, Physics::kAllLayers));
