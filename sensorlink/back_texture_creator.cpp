@@ -32,6 +32,7 @@ void BackTextureCreator::Start() {
   if (userColorizeEnable) {
     NuitrackManager::onUserTrackerUpdate.Subscribe(this, &BackTextureCreator::OnUser);
     subscribedUser_ = true;
+    userPicture_ = NuitrackManager::PictureRequest(NuitrackManager::Picture::User);
   }
 }
 
@@ -41,6 +42,7 @@ void BackTextureCreator::OnDestroy() {
   if (subscribedUser_)
     NuitrackManager::onUserTrackerUpdate.Unsubscribe(this, &BackTextureCreator::OnUser);
   subscribedColor_ = subscribedUser_ = false;
+  userPicture_.Release();
 }
 
 void BackTextureCreator::OnColor(const nuitrack::ColorFrame& frame) {

@@ -19,6 +19,7 @@
 #include "platform/render/color.h"
 #include "platform/render/texture2d.h"
 #include "platform/sensor/nuitrack.h"
+#include "sensorlink/nuitrack_manager.h"
 
 class BackTextureCreator : public Behaviour {
  public:
@@ -45,4 +46,5 @@ class BackTextureCreator : public Behaviour {
 
  private:
   bool subscribedColor_ = false, subscribedUser_ = false;
+  NuitrackManager::PictureRequest userPicture_;  // the silhouette reads the user ids
 };

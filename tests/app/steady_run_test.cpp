@@ -28,6 +28,8 @@ int RunHere(const std::string& line, const std::function<void(Engine&)>& afterFr
   return status;
 }
 
+// The same seeded free play as the scene sets it up (no pictures while the calibration view is
+// hidden) and with the image modules switched on and every picture drawn.
 TEST(SteadyRun, PicturesMadeOrSkippedGiveTheSameLogAndSceneDump) {
   using P = NuitrackManager::Picture;
   const std::string dir = ScratchDir("pictures");
@@ -36,28 +38,37 @@ TEST(SteadyRun, PicturesMadeOrSkippedGiveTheSameLogAndSceneDump) {
     return " --log " + dir + "/" + name + ".txt --prefs " + dir + "/" + name +
            ".json --dump-scene " + dir + "/" + name + "_dump.json";
   };
-  // Frames whose user picture has pixels, and user frames at all.
-  int drawn = 0, userFrames = 0;
-  auto count = [&](Engine&) {
-    if (const nuitrack::UserFrame* f = NuitrackManager::UserFrame()) {
-      ++userFrames;
-      drawn += f->Rows() > 0;
-    }
+  struct Run {
+    const char* name;
+    bool modulesOn, pictures;
+    int userFrames = 0, drawn = 0;  // user frames stored, and those with pixels
   };
-  ASSERT_EQ(RunHere(line + files("skipped"), count), 0);
-  EXPECT_GT(userFrames, 0);
-  EXPECT_EQ(drawn, 0);
-  userFrames = 0;
-  {
-    NuitrackManager::PictureRequest depth(P::Depth), color(P::Color), ids(P::User);
-    ASSERT_EQ(RunHere(line + files("made"), count), 0);
+  Run runs[] = {{"scene", false, false}, {"made", true, true}};
+  for (Run& r : runs) {
+    bool switched = false;
+    auto watch = [&](Engine& e) {
+      auto* m = e.FindObjectOfType<NuitrackManager>();
+      if (r.modulesOn && !switched && m && m->nuitrackInitialized) {
+        m->ChangeModulsState(true, true, true, true, true, true);  // quietly, unlike the view
+        switched = true;
+      }
+      if (const nuitrack::UserFrame* f = NuitrackManager::UserFrame()) {
+        ++r.userFrames;
+        r.drawn += f->Rows() > 0;
+      }
+    };
+    std::vector<NuitrackManager::PictureRequest> requests;
+    if (r.pictures)
+      for (P kind : {P::Depth, P::Color, P::User}) requests.emplace_back(kind);
+    ASSERT_EQ(RunHere(line + files(r.name), watch), 0) << r.name;
   }
-  EXPECT_GT(drawn, 0);
-  EXPECT_EQ(drawn, userFrames);
-  std::string skipped = ReadFile(dir + "/skipped.txt");
-  EXPECT_NE(skipped.find("engine: bot kicks"), std::string::npos);
-  EXPECT_EQ(ReadFile(dir + "/made.txt"), skipped);
-  EXPECT_EQ(ReadFile(dir + "/made_dump.json"), ReadFile(dir + "/skipped_dump.json"));
+  EXPECT_EQ(runs[0].drawn, 0);
+  EXPECT_GT(runs[1].drawn, 0);
+  EXPECT_EQ(runs[1].drawn, runs[1].userFrames);
+  const std::string log = ReadFile(dir + "/scene.txt");
+  EXPECT_NE(log.find("engine: bot kicks"), std::string::npos);
+  EXPECT_EQ(ReadFile(dir + "/made.txt"), log);
+  EXPECT_EQ(ReadFile(dir + "/made_dump.json"), ReadFile(dir + "/scene_dump.json"));
 }
 
 // A player who calibrates and then stands still in free play, and one who stands in head-only
