@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,7 +69,12 @@ TEST(SteadyRun, PicturesMadeOrSkippedGiveTheSameLogAndSceneDump) {
   const std::string log = ReadFile(dir + "/scene.txt");
   EXPECT_NE(log.find("engine: bot kicks"), std::string::npos);
   EXPECT_EQ(ReadFile(dir + "/made.txt"), log);
-  EXPECT_EQ(ReadFile(dir + "/made_dump.json"), ReadFile(dir + "/scene_dump.json"));
+  // The frame-rate meter shows the wall clock's rate, the one thing that may differ.
+  auto dump = [&](const std::string& name) {
+    return std::regex_replace(ReadFile(dir + "/" + name + "_dump.json"), std::regex(R"("FPS: \d+)"),
+                              "\"FPS: N");
+  };
+  EXPECT_EQ(dump("made"), dump("scene"));
 }
 
 // A player who calibrates and then stands still in free play, and one who stands in head-only
