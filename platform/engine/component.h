@@ -75,9 +75,9 @@ enum TickMask : unsigned {
 class Behaviour : public Component {
  public:
   virtual void Start() {}
-  virtual void Update() {}       // frame tick
-  virtual void FixedUpdate() {}  // physics tick
-  virtual void LateUpdate() {}   // late tick
+  virtual void Update() {}                               // frame tick
+  virtual void FixedUpdate() {}                          // physics tick
+  virtual void LateUpdate() {}                           // late tick
   virtual void OnAnimatorIK(int layer) { (void)layer; }  // animation system's IK pass
 
   // Contacts, delivered after each physics step to the behaviours of both objects.
@@ -100,11 +100,16 @@ class Behaviour : public Component {
   void StopAllCoroutines();
 
   bool started() const { return started_; }
+  // Whether this behaviour's class overrides any of the trigger calls (behaviours not added
+  // through AddComponent<T> count as doing so): the physics layer leaves out trigger pairs
+  // that nobody hears.
+  bool hearsTriggers() const { return hearsTriggers_; }
 
  private:
   friend class Engine;
   friend class GameObject;
   unsigned ticks_ = 0;
+  bool hearsTriggers_ = true;
   bool started_ = false;
   bool queuedForStart_ = false;
 };

@@ -49,7 +49,10 @@ class GameObject final : public Object {
   T* AddComponent(Args&&... args) {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = owned.get();
-    if constexpr (std::is_base_of_v<Behaviour, T>) raw->ticks_ = TicksOf<T>();
+    if constexpr (std::is_base_of_v<Behaviour, T>) {
+      raw->ticks_ = TicksOf<T>();
+      raw->hearsTriggers_ = HearsTriggers<T>();
+    }
     Attach(std::move(owned));
     return raw;
   }
@@ -111,6 +114,13 @@ class GameObject final : public Object {
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>)
       m |= kTickLateUpdate;
     return m;
+  }
+  template <class T>
+  static constexpr bool HearsTriggers() {
+    using Call = void (Behaviour::*)(Collider*);
+    return !std::is_same_v<decltype(&T::OnTriggerEnter), Call> ||
+           !std::is_same_v<decltype(&T::OnTriggerStay), Call> ||
+           !std::is_same_v<decltype(&T::OnTriggerExit), Call>;
   }
   void Attach(std::unique_ptr<Component> c);
   // A component was added, removed or destroyed: the remembered lookups are stale.

@@ -48,6 +48,12 @@ Collider* WholeCollider(const btCollisionObject* o) {
 }
 }  // namespace
 
+bool HearsTriggers(const Collider* c) {
+  for (const Behaviour* b : ReceiversOf(c))
+    if (b->hearsTriggers()) return true;
+  return false;
+}
+
 void ContactDispatcher::Run(btCollisionWorld& world) {
   DropEnded();
   Collect(world);

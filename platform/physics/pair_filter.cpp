@@ -13,7 +13,7 @@ bool ShouldMeet(const PairRole& a, const PairRole& b) {
       a.body->collisionGroup() == b.body->collisionGroup())
     return false;
   if (a.motion == Motion::Static && b.motion == Motion::Static) return false;
-  if (a.trigger || b.trigger) return true;
+  if (a.trigger || b.trigger) return a.hears || b.hears;
   return a.motion == Motion::Dynamic || b.motion == Motion::Dynamic;
 }
 
@@ -31,11 +31,14 @@ PairRole PairFilter::RoleOf(const btCollisionObject* o) {
     r.body = rb;
     r.motion = o->getCollisionShape()->getShapeType() == EMPTY_SHAPE_PROXYTYPE ? Motion::None
                                                                                : MotionOf(rb);
+    r.hears = false;
+    for (const Collider* c : SlotOf(rb)->solids) r.hears = r.hears || SlotOf(c)->hears;
   } else if (o->getUserIndex() == kColliderObject) {
     const ColliderSlot& slot = *SlotOf(static_cast<const Collider*>(o->getUserPointer()));
     r.body = slot.body;
     r.motion = MotionOf(r.body);
     r.trigger = slot.trigger;
+    r.hears = slot.hears;
   }
   return r;
 }

@@ -1,6 +1,7 @@
 // Which pairs of Bullet objects may meet at all: a trigger meets any collider whose pair has at
-// least one body (kinematic bodies count); a solid contact needs at least one dynamic body; two
-// static colliders and two parts of one body never meet.
+// least one body (kinematic bodies count) when a behaviour of either side takes trigger calls;
+// a solid contact needs at least one dynamic body; two static colliders and two parts of one
+// body never meet.
 #pragma once
 
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
@@ -13,6 +14,7 @@ enum class Motion { None, Static, Kinematic, Dynamic };
 struct PairRole {
   Motion motion = Motion::None;  // None: takes part in nothing (a body without solid colliders)
   bool trigger = false;
+  bool hears = true;  // a behaviour of this side takes trigger calls
   const Rigidbody* body = nullptr;
 };
 

@@ -93,6 +93,7 @@ struct ColliderSlot {
   const GameObject* recvBodyObject = nullptr;
   unsigned recvVersion = ~0u, recvBodyVersion = ~0u;
   std::vector<Behaviour*> receivers;
+  bool hears = true;  // a receiver takes trigger calls (as last given to the pair filter)
   bool standalone() const { return trigger || body == nullptr; }
 };
 
@@ -110,5 +111,7 @@ struct BulletWorld {
 
 inline ColliderSlot* SlotOf(const Collider* c) { return c->slot_.get(); }
 inline BodySlot* SlotOf(const Rigidbody* rb) { return rb->slot_.get(); }
+// Whether a behaviour that hears this collider's contacts takes trigger calls.
+bool HearsTriggers(const Collider* c);
 // The collider behind a Bullet object; `childIndex` picks the child of a compound body.
 Collider* ColliderOfObject(const btCollisionObject* o, int childIndex);

@@ -241,6 +241,12 @@ btTransform RelativePose(const Collider* c, const Rigidbody* body, const Vector3
 void PhysicsWorld::CheckGeometry() {
   for (Collider* c : colliders_) {
     ColliderSlot& s = *c->slot_;
+    // The pair filter left out this collider's trigger pairs while nobody heard them (or let
+    // them in); a change sorts its pairs again.
+    if (bool hears = HearsTriggers(c); hears != s.hears) {
+      s.hears = hears;
+      MarkColliderDirty(c);
+    }
     Vector3 scale;
     if (ChainAndScale(c->transform(), scale) != s.chain) attachDirty_ = true;
     if (s.dirty) continue;
