@@ -96,6 +96,28 @@ TEST_F(ContactTest, WhoMeetsWhom) {
   }
 }
 
+// A trigger pair that no behaviour on either side takes trigger calls for is left out; a
+// behaviour that hears them, added while the two overlap, gets the enter all the same.
+TEST_F(ContactTest, TriggerPairsNobodyHearsAreLeftOutUntilSomeoneListens) {
+  struct Deaf : Behaviour {
+    int ticks = 0;
+    void FixedUpdate() override { ++ticks; }
+  };
+  GameObject* zone = Box("Zone", {0, 5, 0}, {2, 2, 2}, /*trigger=*/true);
+  auto* deaf = zone->AddComponent<Deaf>();
+  GameObject* mover = GameObject::Create("Mover");
+  mover->transform()->SetPosition({0, 5, 0});
+  mover->AddComponent<SphereCollider>()->SetRadius(0.5f);
+  mover->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  Step(3);
+  EXPECT_TRUE(log.empty());
+  EXPECT_GT(deaf->ticks, 0);
+  Record(zone);
+  Step(2);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.front(), "Zone TriggerEnter Mover");
+}
+
 TEST_F(ContactTest, KinematicBodyThroughATriggerGivesEnterStaysExitInOrder) {
   GameObject* zone = Box("Zone", {0, 5, 0}, {1, 1, 1}, /*trigger=*/true);
   Record(zone);
