@@ -48,8 +48,10 @@ void ButtonPusherControl::Start() {
 void ButtonPusherControl::Update() {
   RaycastHit hit;
   if (Physics::Raycast(transform()->position(), transform()->forward(), hit, kRayLength, mask)) {
-    Hit(hit.collider->gameObject());
+    aimed_ = hit.collider->gameObject();
+    Hit(aimed_.get());
   } else {
+    aimed_ = nullptr;
     NothingHit();
   }
 }

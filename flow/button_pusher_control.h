@@ -43,6 +43,9 @@ class ButtonPusherControl : public Behaviour {
   // Puts `target` on layer 6 for `seconds`, then back on layer 5.
   Routine ButtonsCooldown(float seconds, Ref<GameObject> target);
 
+  // What the ray rested on in this frame's tick (null when nothing); for the aiming mark.
+  GameObject* aimed() const { return aimed_.get(); }
+
  private:
   void NothingHit();
   void Hit(GameObject* hit);
@@ -51,4 +54,5 @@ class ButtonPusherControl : public Behaviour {
   void Drop(GameObject* pressed, float x, Transform* machine);
   void ShowTime();
   int emptyLayer_ = -1;  // the layer named "empty", looked up at start
+  Ref<GameObject> aimed_;
 };

@@ -14,6 +14,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/vr/head_pose_driver.h"
+#include "scenes/gaze_reticle.h"
 #include "scenes/player_rig.h"
 #include "scenes/ui_parts.h"
 
@@ -81,6 +82,7 @@ ButtonPusherControl* AddGaze(GameObject* camera, Slider* slider) {
   auto* gaze = camera->AddComponent<ButtonPusherControl>();
   gaze->mask = LayerMask::GetMask({"UI", "empty"});
   gaze->slider = slider;
+  camera->AddComponent<GazeReticle>()->gaze = gaze;
   return gaze;
 }
 }  // namespace GazeButtons

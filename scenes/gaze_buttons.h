@@ -22,7 +22,8 @@ GameObject* Button(const std::string& name, const std::string& caption, Transfor
 // The dwell indicator at the bottom of the picture, on a canvas of its own; its first child is
 // the marker shown while the gaze rests on something.
 Slider* DwellSlider();
-// The gaze on the headset camera: rays against the pressable and "empty" layers.
+// The gaze on the headset camera: rays against the pressable and "empty" layers, with its
+// aiming mark at the centre of the picture.
 ButtonPusherControl* AddGaze(GameObject* camera, Slider* slider);
 
 // A standing player's headset for the menu scenes: the rig "Headset" on the grass where the
