@@ -4,5 +4,5 @@
 #include "platform/render/camera.h"
 
 void SpectatorCamera::LateUpdate() {
-  if (Transform* eye = target) PlaceBehind(*transform(), *eye, behind, above);
+  if (Transform* eye = target) PlaceBehind(*transform(), *eye, offset);
 }

@@ -6,6 +6,7 @@
 
 #include "flow/button_pusher_control.h"
 #include "platform/engine/game_object.h"
+#include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -50,7 +51,8 @@ float GazeReticle::progress() const {
 }
 
 void GazeReticle::LateUpdate() {
-  const bool on = gaze && gaze->isActiveAndEnabled();
+  // A developer view looks from elsewhere: the mark would point at nothing there.
+  const bool on = gaze && gaze->isActiveAndEnabled() && !Camera::developerView();
   if (canvas_ && canvas_->activeSelf() != on) canvas_->SetActive(on);
   GameObject* aimed = on ? gaze->aimed() : nullptr;
   if (aimed && aimed->layer != GazeButtons::kPressableLayer) aimed = nullptr;

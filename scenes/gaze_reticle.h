@@ -2,7 +2,8 @@
 // other UI, with a ring of ticks around it that fills as the dwell runs down; the pressable
 // button under the gaze is lit while it is aimed at.
 //
-// `gaze` is borrowed and required; the mark hides while the gaze is switched off.
+// `gaze` is borrowed and required; the mark hides while the gaze is switched off and while a
+// developer view (--camera) is shown.
 #pragma once
 
 #include <array>

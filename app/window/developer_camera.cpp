@@ -32,13 +32,13 @@ void DeveloperCamera::Place(float dt) {
     }
     case View::ThirdPerson: {
       if (!game) break;
-      PlaceBehind(*t, *game->transform(), behind, above);
+      PlaceBehind(*t, *game->transform(), offset);
       own_->backgroundColor = game->backgroundColor;
       break;
     }
     case View::Free: {
       if (!placedOnce_ && game) {
-        t->SetPositionAndRotation(game->transform()->position(), game->transform()->rotation());
+        PlaceBehind(*t, *game->transform(), offset);
         own_->backgroundColor = game->backgroundColor;
       }
       Vector3 move{0.f};

@@ -1,22 +1,23 @@
 // The developer views of --camera: "third-person" (behind and above the game's camera,
-// looking where it looks), "free" (arrow keys move, Page keys rise and sink, the right mouse
-// button held turns) and "tv" (from the TV build's camera, TvCamera::kName, in any build).
+// looking where it looks, framing a standing player from the head to the ball at his feet),
+// "free" (starts where the third-person view is; arrow keys move, Page keys rise and sink,
+// the right mouse button held turns) and "tv" (from the TV build's camera, TvCamera::kName,
+// in any build).
 #pragma once
 
 #include <string>
 
 #include "platform/engine/component.h"
-
-class Camera;
+#include "platform/render/camera.h"
 
 class DeveloperCamera : public Behaviour {
  public:
   std::string ClassName() const override { return "DeveloperCamera"; }
   enum class View { ThirdPerson, Free, Tv };
   View view = View::Free;
-  float speed = 3.f;                  // metres per second (free view)
-  float turnPerPixel = 0.2f;          // degrees (free view)
-  float behind = 2.5f, above = 1.2f;  // third-person offset, metres
+  float speed = 3.f;          // metres per second (free view)
+  float turnPerPixel = 0.2f;  // degrees (free view)
+  BehindOffset offset;        // the third-person view's place
 
   // Places the view; called just before a picture is painted.
   void Place(float dt);

@@ -49,11 +49,11 @@ Vector3 Camera::WorldToScreenPoint(const Vector3& p, int width, int height) cons
           (0.5f - ndc.y * 0.5f) * static_cast<float>(height), depth};
 }
 
-void PlaceBehind(Transform& view, const Transform& eye, float behind, float above) {
+void PlaceBehind(Transform& view, const Transform& eye, const BehindOffset& offset) {
   Vector3 flat = eye.forward();
   flat.y = 0.f;
   flat = Vec3::Normalized(flat);
   if (flat == Vec3::zero) flat = Vec3::forward;
-  view.SetPosition(eye.position() - flat * behind + Vec3::up * above);
-  view.LookAt(eye.position() + flat * 2.f);
+  view.SetPosition(eye.position() - flat * offset.behind + Vec3::up * offset.above);
+  view.LookAt(eye.position() + flat * 2.f - Vec3::up * offset.lookDown);
 }

@@ -38,6 +38,14 @@ class Camera : public Component {
   Vector3 WorldToScreenPoint(const Vector3& p, int width, int height) const;
 };
 
-// Places `view` behind and above `eye`, level with the ground, looking where `eye` looks (the
+// Where a third-person view stands from a game camera, metres: far and low enough for a 60
+// degree lens to show a standing player from the head to the ball at his feet.
+struct BehindOffset {
+  float behind = 3.f;     // along the ground, opposite to where the eye looks
+  float above = 0.6f;     // over the eye
+  float lookDown = 1.1f;  // the view's aim, 2 m ahead of the eye, below it (the waist)
+};
+
+// Places `view` behind and above `eye`, looking where `eye` looks along the ground (the
 // third-person view of a game camera).
-void PlaceBehind(Transform& view, const Transform& eye, float behind, float above);
+void PlaceBehind(Transform& view, const Transform& eye, const BehindOffset& offset = {});

@@ -123,6 +123,32 @@ TEST_F(WindowModuleTest, ThirdPersonViewLooksFromBehindTheGameCamera) {
   EXPECT_EQ(Camera::main(), game);
 }
 
+// A player standing under the game camera, from the head down to the ball at his feet, is in
+// the third-person picture; the free view starts from the same place.
+TEST(DeveloperCameraViews, ThirdPersonAndFreeFrameTheWholeBodyAndTheBall) {
+  for (const char* word : {"third-person", "free"}) {
+    Engine engine;
+    DeveloperCamera* dev = DeveloperCamera::Create(word);
+    GameObject* eye = GameObject::Create("Eye");
+    eye->tag = "MainCamera";
+    eye->AddComponent<Camera>();
+    eye->transform()->SetPositionAndRotation({1.f, 1.65f, 2.f}, Quat::Euler(0, 180, 0));
+    dev->Place(0.f);
+    const Camera* view = dev->GetComponent<Camera>();
+    const Vector3 ahead = eye->transform()->forward();
+    const Vector3 head = eye->transform()->position() + Vec3::up * 0.15f;
+    const Vector3 feet{1.f, 0.f, 2.f};
+    for (Vector3 p : {head, feet, feet + ahead * 0.4f}) {
+      Vector3 s = view->WorldToScreenPoint(p, 1280, 720);
+      EXPECT_GT(s.z, 0.f) << word;
+      EXPECT_TRUE(s.x > 0 && s.x < 1280 && s.y > 0 && s.y < 720)
+          << word << ": " << p.x << "," << p.y << "," << p.z << " at " << s.x << "," << s.y;
+    }
+    EXPECT_GT(view->transform()->position().y, 1.65f) << word << ": above";
+    EXPECT_GT(view->transform()->position().z, 2.f + 1.f) << word << ": behind";
+  }
+}
+
 TEST(DeveloperCameraWords, OnlyDeveloperViewsCreateACamera) {
   Engine engine;
   EXPECT_EQ(DeveloperCamera::Create(""), nullptr);
