@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 
 #include "app/runner_module.h"
@@ -73,8 +74,7 @@ void CheckOutputFolders(const Options& o) {
 // A log that can no longer be written ends the run as a failure.
 bool LogLost() { return !GameLog::Get().WriteFailure().empty(); }
 
-void MainLoop(Engine& engine, const Options& o,
-              std::vector<std::unique_ptr<RunnerModule>>& modules,
+void MainLoop(Engine& engine, const Options& o, std::vector<std::unique_ptr<RunnerModule>>& modules,
               const std::function<void(Engine&)>& afterFrame) {
   for (;;) {
     if (o.seconds >= 0 && engine.time().unscaledTime >= o.seconds - 1e-9) break;
@@ -95,16 +95,11 @@ void MainLoop(Engine& engine, const Options& o,
 
 int RunGame(const Options& o) { return RunGame(o, {}); }
 
-int RunGame(const Options& o, const std::function<void(Engine&)>& afterFrame) {
-  Engine engine;
-  const LaunchSettings settings = LaunchSettingsOf(o);
-  RegisterScenes(engine, settings);
-  const std::string first = FirstScene(engine, o);
-  CheckOutputFolders(o);
-  if (!o.logPath.empty() && !GameLog::Get().OpenFile(o.logPath)) {
-    std::fprintf(stderr, "vrfootball: cannot write the log to %s\n", o.logPath.c_str());
-    return 1;
-  }
+// Runs the game with the log already open; the engine and the modules are gone when it returns,
+// so what their teardown logs still reaches the log.
+static int RunWithOpenLog(const Options& o, const std::function<void(Engine&)>& afterFrame,
+                          Engine& engine, const std::string& first,
+                          const LaunchSettings& settings) {
   auto modules = MakeModules(o);
   int status = 0;
   try {
@@ -127,6 +122,28 @@ int RunGame(const Options& o, const std::function<void(Engine&)>& afterFrame) {
     status = 1;
   }
   for (auto& m : modules) m->Shutdown(engine);
+  return status;
+}
+
+int RunGame(const Options& o, const std::function<void(Engine&)>& afterFrame) {
+  auto engine = std::make_unique<Engine>();
+  const LaunchSettings settings = LaunchSettingsOf(o);
+  RegisterScenes(*engine, settings);
+  const std::string first = FirstScene(*engine, o);
+  CheckOutputFolders(o);
+  if (!o.logPath.empty() && !GameLog::Get().OpenFile(o.logPath)) {
+    std::fprintf(stderr, "vrfootball: cannot write the log to %s\n", o.logPath.c_str());
+    return 1;
+  }
+  int status = 0;
+  try {
+    status = RunWithOpenLog(o, afterFrame, *engine, first, settings);
+  } catch (const CliError&) {
+    engine.reset();
+    if (!o.logPath.empty()) GameLog::Get().CloseFile();
+    throw;
+  }
+  engine.reset();
   if (!o.logPath.empty() && !GameLog::Get().CloseFile()) {
     std::fprintf(stderr, "vrfootball: %s\n", GameLog::Get().WriteFailure().c_str());
     status = 1;

@@ -29,14 +29,17 @@ TEST(Run, HeadlessRunWritesTheLogAndTheSceneDump) {
   EXPECT_GT(n, 2);
   EXPECT_NE(log.find("engine: seed 3"), std::string::npos);
   EXPECT_NE(log.find("engine: scene loaded "), std::string::npos);
+  // The sensor manager's teardown line goes to the log, not to the console.
+  EXPECT_NE(log.find(" I CloseUserGen"), std::string::npos);
+  EXPECT_EQ(r.output.find("CloseUserGen"), std::string::npos) << r.output;
   nlohmann::json dump = nlohmann::json::parse(ReadFile(d + "/d.json"));
   for (const char* key : {"time", "frame", "activeScene", "objects", "prefs"})
     EXPECT_TRUE(dump.contains(key)) << key;
   EXPECT_GT(dump["time"].get<double>(), 0.0);
   EXPECT_LE(dump["time"].get<double>(), 10.0 + 1e-6);
   ASSERT_FALSE(dump["objects"].empty());
-  for (const char* key : {"path", "name", "tag", "layer", "active", "activeInHierarchy",
-                          "position", "rotation", "scale", "components"})
+  for (const char* key : {"path", "name", "tag", "layer", "active", "activeInHierarchy", "position",
+                          "rotation", "scale", "components"})
     EXPECT_TRUE(dump["objects"][0].contains(key)) << key;
   EXPECT_EQ(dump["objects"][0]["rotation"].size(), 4u);
 }
