@@ -250,6 +250,7 @@ PlayerRig PlacePlayerRig(const PlayerRigSettings& settings) {
   rig.leftHand = la.hand;
   rig.rightHand = ra.hand;
   GameObject* modelObject = GameObject::Create("AvatarModel", body->transform());
+  modelObject->layer = kAvatarBodyLayer;
   auto* model = modelObject->AddComponent<SkinnedMeshRenderer>();
   // Dressed facing the sensor (-z) and looking ahead, which the neck does turned back from its
   // rest; the head sits behind the headset camera, out of its view.
@@ -276,6 +277,7 @@ PlayerRig PlacePlayerRig(const PlayerRigSettings& settings) {
   lens->tag = "MainCamera";
   rig.camera = lens->AddComponent<Camera>();
   rig.camera->nearClipPlane = 0.05f;
+  if (GameModeParams::NoSensor) rig.camera->cullingMask &= ~(1 << kAvatarBodyLayer);
   // The view without the VR display turns the headset (and so the gaze with the lens).
   cameraObject->AddComponent<SensorRotation>()->rigCamera = rig.camera;
   a->headDirectionTransform = cameraObject->transform();

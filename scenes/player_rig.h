@@ -22,6 +22,11 @@ inline constexpr float kBallSpotZ = 2.0f;   // the ball 0.5 m in front of him (a
 inline constexpr float kGoalLineZ = -9.0f;  // 11 m from the ball spot; goal centred on x = 0
 }  // namespace PitchLayout
 
+// The layer of the avatar's own model. In head-only play the body stands still while the head
+// turns, so its arms and head would fill the headset view: the headset camera leaves the layer
+// out there, the third-person, free, TV and spectator cameras still draw it.
+inline constexpr int kAvatarBodyLayer = 8;
+
 struct PlayerRigSettings {
   float calibrationTime = 1.5f;  // seconds the T-pose is held
   bool withCalibration = true;   // place a TPoseCalibration and CalibrationInfo

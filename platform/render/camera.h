@@ -21,6 +21,9 @@ class Camera : public Component {
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1.f};
   // Eye separation of the side-by-side stereo view, metres.
   float stereoSeparation = 0.064f;
+  // The object layers this camera draws, one bit per layer (GameObject::layer); all by default.
+  int cullingMask = ~0;
+  bool Draws(int layer) const { return layer >= 0 && layer < 32 && (cullingMask >> layer) & 1; }
 
   // The camera the picture is drawn from (see the header comment), or null.
   static Camera* main();

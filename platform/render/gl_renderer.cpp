@@ -224,7 +224,7 @@ struct GlRenderer::Impl {
     }
   }
 
-  void Collect(const Vector3& eye, const Quaternion& facing);
+  void Collect(const Camera& camera, const Vector3& eye);
   void DrawItems(const Matrix4x4& viewProj);
   void FlushFlat(Color c, const std::shared_ptr<Texture2D>& tex);
 };
@@ -237,15 +237,16 @@ Matrix4x4 ShapeMatrix(const Matrix4x4& base, Vector3 offset, Vector3 size) {
 bool Blended(const Material& m) { return m.color().a < 0.999f || m.mainTexture() != nullptr; }
 }  // namespace
 
-void GlRenderer::Impl::Collect(const Vector3& eye, const Quaternion& facing) {
+void GlRenderer::Impl::Collect(const Camera& camera, const Vector3& eye) {
   items.clear();
+  const Quaternion facing = camera.transform()->rotation();
   auto add = [&](const Matrix4x4& model, const GpuMesh* mesh, const Material* mat, Color c,
                  bool unlit, bool blended) {
     Vector3 at(model[3]);
     items.push_back({model, mesh, mat, c, unlit, blended, glm::length(at - eye)});
   };
   for (GameObject* go : Engine::Current().objects()) {
-    if (!go || !go->activeInHierarchy()) continue;
+    if (!go || !go->activeInHierarchy() || !camera.Draws(go->layer)) continue;
     for (auto& comp : go->components()) {
       auto* r = dynamic_cast<Renderer*>(comp.get());
       if (!r || !r->enabled()) continue;
@@ -411,7 +412,7 @@ void GlRenderer::DrawScene(const Camera& camera, Viewport vp, float eyeOffset) {
               lightColor.b * intensity);
   glUniform1f(m.mu.ambient, ambient);
 
-  m.Collect(eye, camera.transform()->rotation());
+  m.Collect(camera, eye);
   m.DrawItems(proj * view);
   glDisable(GL_DEPTH_TEST);
 }

@@ -26,8 +26,8 @@ class GlRenderer {
   GlRenderer& operator=(const GlRenderer&) = delete;
 
   // Clears the viewport with the camera's background colour and draws every enabled
-  // renderer of every active object of the current engine. `eyeOffset` shifts the eye
-  // along the camera's right axis (stereo), metres.
+  // renderer of every active object of the current engine on a layer the camera draws. `eyeOffset`
+  // shifts the eye along the camera's right axis (stereo), metres.
   void DrawScene(const Camera& camera, Viewport vp, float eyeOffset = 0.f);
   void Clear(Viewport vp, Color c);
 

@@ -68,6 +68,37 @@ TEST_F(RendererTest, DisabledRendererAndInactiveObjectDrawNothing) {
   EXPECT_FALSE(IsBackground(AtWorld(Draw(), {0.f, 0.f, 4.5f})));
 }
 
+// A camera draws the objects on the layers of its culling mask only; the object's layer is read
+// at every picture, and its children go by their own layers.
+TEST_F(RendererTest, TheCullingMaskLeavesOutTheLayersNotInIt) {
+  Camera* cam = MakeCamera();
+  MeshRenderer* r = Shape("Box", PrimitiveType::Box, {0.f, 0.f, 5.f}, Colors::red);
+  GameObject* child = GameObject::Create("Child", r->transform());
+  child->transform()->SetLocalPosition({2.f, 0.f, 0.f});
+  child->AddComponent<MeshRenderer>(PrimitiveType::Box)
+      ->SetSharedMaterial(Material::Create(Colors::green));
+  struct Case {
+    int mask, layer;
+    bool drawn;
+  };
+  const Case cases[] = {{~0, 8, true},          {~(1 << 8), 8, false}, {~(1 << 8), 0, true},
+                        {1 << 8, 8, true},      {1 << 8, 0, false},    {1 << 31, 31, true},
+                        {~(1 << 31), 31, false}};
+  for (const Case& c : cases) {
+    cam->cullingMask = c.mask;
+    r->gameObject()->layer = c.layer;
+    auto px = Draw();
+    EXPECT_EQ(!IsBackground(AtWorld(px, {0.f, 0.f, 4.5f})), c.drawn) << c.mask << " " << c.layer;
+    EXPECT_EQ(!IsBackground(AtWorld(px, {2.f, 0.f, 4.5f})), (c.mask & 1) != 0)
+        << "the child stays on layer 0";
+  }
+  cam->cullingMask = 0;
+  r->gameObject()->layer = 0;
+  auto px = Draw();
+  EXPECT_TRUE(IsBackground(AtWorld(px, {0.f, 0.f, 4.5f}))) << "an empty mask draws nothing";
+  EXPECT_TRUE(IsBackground(AtWorld(px, {2.f, 0.f, 4.5f})));
+}
+
 TEST_F(RendererTest, TexturePixelsAppearWhereTheQuadShowsThem) {
   MakeCamera();
   // 2 x 2: bottom row red, green; top row blue, white.
