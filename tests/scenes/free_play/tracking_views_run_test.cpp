@@ -129,6 +129,51 @@ TEST_F(TrackingRun, SteppingOutToTheLeftLightsTheMarkerAndTheGridAndSteppingBack
   EXPECT_EQ(ErrorLines(), 0);
 }
 
+// "startStream" comes once when the calibration view starts and again at every calibration
+// start. Raising the arms is recognised on the way up (within 30 degrees of the line) with the
+// hands still short of the pose by more than the hold allows, so the hold fails and the pose is
+// recognised again where the arms stop: one T-pose, two calibration starts, one success.
+TEST_F(TrackingRun, TheCalibrationViewStreamsAtItsStartAndAtEveryCalibrationStart) {
+  std::ofstream(dir + "/p.json") << "{\"acceptedprivacy\": 1}\n";
+  TPoseCalibration* watched = nullptr;
+  std::vector<double> starts, fails;
+  NuitrackManager::onSkeletonTrackerUpdate.Subscribe(this, [&](const nuitrack::SkeletonData&) {
+    auto* c = FindObjectOfType<TPoseCalibration>();
+    if (!c || c == watched) return;
+    watched = c;
+    c->onStart.Subscribe(this, [&] { starts.push_back(Time::unscaledTime()); });
+    c->onFail.Subscribe(this, [&] { fails.push_back(Time::unscaledTime()); });
+  });
+  const std::string script =
+      Script("3.5 look-at FreeMode 2.5\n6.5 look 0 0\n6.6 tpose 2.5\n9.5 stand\n");
+  ASSERT_EQ(Run("--role player --seconds 11 --player script:" + script), 0);
+  const std::string log = ReadFile(dir + "/l.txt");
+  std::vector<double> streams, loaded;
+  std::istringstream in(log);
+  for (std::string l; std::getline(in, l);) {
+    if (l.ends_with(" I startStream")) streams.push_back(std::stod(l));
+    if (l.ends_with("engine: scene loaded freeScene")) loaded.push_back(std::stod(l));
+  }
+  ASSERT_EQ(loaded.size(), 1u);
+  ASSERT_FALSE(starts.empty());
+  ASSERT_EQ(streams.size(), starts.size() + 1) << log;
+  EXPECT_NEAR(streams[0], loaded[0] + 0.1, 0.05) << "the view's own start";
+  for (size_t i = 0; i < starts.size(); ++i) EXPECT_NEAR(streams[i + 1], starts[i], 1e-3);
+  EXPECT_GT(starts[0], 6.6);
+  ASSERT_EQ(fails.size(), starts.size() - 1) << "every start but the last fails";
+  for (size_t i = 0; i < fails.size(); ++i) {
+    EXPECT_LT(fails[i] - starts[i], 0.3) << "still on the way up";
+    EXPECT_LT(starts[i + 1] - fails[i], 0.2) << "recognised again at once";
+  }
+  EXPECT_EQ(starts.size(), 2u) << "the way up, then the pose";
+  std::size_t successes = 0;
+  for (std::size_t at = log.find(" I Gravity vector: "); at != std::string::npos;
+       at = log.find(" I Gravity vector: ", at + 1))
+    ++successes;
+  EXPECT_EQ(successes, 1u);
+  EXPECT_FALSE(Object("VisualiserItems")["active"].get<bool>()) << "closed at the success";
+}
+
 // Through the menu into free play (the calibration view needs a sensor seen before it starts),
 // calibrate, then pull the sensor's cable and plug it in again.
 TEST_F(TrackingRun, AnUnpluggedSensorShowsTheWarningAfterTheTimeOutUntilPluggedIn) {
