@@ -11,6 +11,7 @@
 #include "platform/engine/player_prefs.h"
 #include "platform/engine/random.h"
 #include "platform/engine/transform.h"
+#include "platform/input/input.h"
 #include "platform/sensor/nuitrack.h"
 #include "platform/sensor/scene_mapping.h"
 #include "platform/ui/ui_input.h"
@@ -36,6 +37,29 @@ void ConfigureAndroid(const Options& o) {
   a.answerDelaySeconds = 0;  // the answer still comes from the Android thread, without a stall
   AndroidStandIn::Reset();
   AndroidStandIn::Configure(a);
+}
+
+// The phone's screen as the game reads it this frame, and back.
+void ReadScreen(EngineFrameRecord& f) {
+  using R = EngineFrameRecord;
+  f.touches = static_cast<uint8_t>(std::min<int>(Input::touchCount(), R::kMaxTouches));
+  f.pointer = static_cast<uint8_t>((Input::GetMouseButton(0) ? R::kPointerHeld : 0) |
+                                   (Input::GetMouseButtonDown(0) ? R::kPointerDown : 0) |
+                                   (Input::GetMouseButtonUp(0) ? R::kPointerUp : 0));
+}
+
+void FeedScreen(const EngineFrameRecord& f) {
+  using R = EngineFrameRecord;
+  InputFeed::SetTouchCount(f.touches);
+  const bool held = f.pointer & R::kPointerHeld;
+  if ((f.pointer & R::kPointerDown) && (f.pointer & R::kPointerUp)) {
+    if (!held) {
+      InputFeed::Tap(Input::mousePosition());
+      return;
+    }
+    InputFeed::SetMouseButton(0, false);  // up, then down again within the frame
+  }
+  InputFeed::SetMouseButton(0, held);
 }
 }  // namespace
 
@@ -174,8 +198,10 @@ void PlayerModule::OnInput() {
   const float dt = static_cast<float>(now - lastTime_);
   lastTime_ = now;
   if (replay_) {
-    if (const EngineFrameRecord* f = ReplayRecord(engine_->time().frameCount))
+    if (const EngineFrameRecord* f = ReplayRecord(engine_->time().frameCount)) {
       VrRuntime::SetHeadPose(f->headPosition, f->headRotation);
+      FeedScreen(*f);
+    }
   } else {
     VirtualPlayer::Head h = player_->HeadAt(now);
     const SceneMapping& m = SceneMapping::Current();
@@ -190,6 +216,7 @@ void PlayerModule::OnInput() {
     f.headRotation = VrRuntime::HeadRotation();
     f.quit = quit_;
     f.presses = pressesThisFrame_;
+    ReadScreen(f);
     writer_->Write(f);
   }
   pressesThisFrame_.clear();

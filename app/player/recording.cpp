@@ -18,6 +18,7 @@ constexpr size_t kUserBytes = 4 + 1 + nuitrack::kJointCount * kJointBytes;
 constexpr uint32_t kMaxUsers = 16;
 constexpr uint32_t kMaxPresses = 64;
 constexpr uint32_t kMaxNameBytes = 256;
+constexpr uint8_t kMaxTouches = EngineFrameRecord::kMaxTouches;
 constexpr double kMaxFps = 1000;
 
 // --- little-endian writing ---------------------------------------------------------------
@@ -119,7 +120,7 @@ std::string UnpluggedPayload(int64_t frame, double time) {
   return o.b;
 }
 
-std::string FramePayload(const EngineFrameRecord& r) {
+std::string FramePayload(const EngineFrameRecord& r, uint32_t version) {
   Out o;
   o.I32(r.frameCount);
   o.F64(r.time);
@@ -130,6 +131,10 @@ std::string FramePayload(const EngineFrameRecord& r) {
   for (const std::string& p : r.presses) {
     o.U32(static_cast<uint32_t>(p.size()));
     o.b += p;
+  }
+  if (version >= 3) {
+    o.U8(r.touches);
+    o.U8(r.pointer);
   }
   return o.b;
 }
@@ -177,7 +182,7 @@ SensorFrameRecord ReadSensor(In& in) {
   return r;
 }
 
-EngineFrameRecord ReadFrame(In& in) {
+EngineFrameRecord ReadFrame(In& in, uint32_t version) {
   EngineFrameRecord r;
   r.frameCount = in.I32();
   r.time = in.F64();
@@ -202,7 +207,19 @@ EngineFrameRecord ReadFrame(In& in) {
     r.presses.push_back(in.b.substr(in.pos, len));
     in.pos += len;
   }
-  if (in.pos != in.end) in.Fail("bytes left over after the presses", in.pos);
+  if (version >= 3) {
+    at = in.pos;
+    r.touches = in.U8();
+    if (r.touches > kMaxTouches)
+      in.Fail(std::to_string(r.touches) + " fingers (at most " + std::to_string(kMaxTouches) + ")",
+              at);
+    at = in.pos;
+    r.pointer = in.U8();
+    if (r.pointer > 7) in.Fail("a bad pointer state", at);
+  }
+  if (in.pos != in.end)
+    in.Fail(std::string("bytes left over after the ") + (version >= 3 ? "screen" : "presses"),
+            in.pos);
   return r;
 }
 
@@ -255,7 +272,9 @@ void RecordingWriter::Emit(char type, const std::string& payload) {
 }
 
 void RecordingWriter::Write(const SensorFrameRecord& r) { Emit('S', SensorPayload(r)); }
-void RecordingWriter::Write(const EngineFrameRecord& r) { Emit('F', FramePayload(r)); }
+void RecordingWriter::Write(const EngineFrameRecord& r) {
+  Emit('F', FramePayload(r, Recording::kVersion));
+}
 void RecordingWriter::WriteUnplugged(int64_t frame, double time) {
   Emit('U', UnpluggedPayload(frame, time));
 }
@@ -282,7 +301,7 @@ std::string SerializeRecording(const Recording& r) {
   uint32_t n = 0;
   for (const auto& s : r.sensor) o.b += Record('S', SensorPayload(s)), ++n;
   for (int64_t u : r.unplugged) o.b += Record('U', UnpluggedPayload(u, u / r.fps)), ++n;
-  for (const auto& f : r.frames) o.b += Record('F', FramePayload(f)), ++n;
+  for (const auto& f : r.frames) o.b += Record('F', FramePayload(f, r.version)), ++n;
   Out e;
   e.U32(n);
   e.U32(Crc32(0, o.b.data(), o.b.size()));
@@ -331,7 +350,7 @@ Recording ParseRecording(const std::string& bytes, const std::string& source) {
     else if (type == 'U')
       r.unplugged.push_back(ReadUnplugged(body, r.version));
     else if (type == 'F')
-      r.frames.push_back(ReadFrame(body));
+      r.frames.push_back(ReadFrame(body, r.version));
     else
       in.Fail("unknown record type " + std::to_string(static_cast<unsigned char>(type)), start);
     ++count;

@@ -3,14 +3,17 @@
 // simulated runtime the same bodies and the headset the same poses, so the same run with the
 // same seed gives the same log and scene dump.
 //
-// File format (little-endian), version 2 (version 1 is read too: it has no 'U' records):
+// File format (little-endian), version 3 (versions 1 and 2 are read too: version 1 has no 'U'
+// records, and before version 3 'F' records end after the presses, without the screen):
 //   magic "VRFREC\r\n" (8 bytes), u32 version, f64 sensor frames per second
 //   records: u8 type, u32 payload length, payload
 //     'S' sensor frame: i64 frame index, f64 time, u32 users, per user: i32 id, u8 occluded,
 //         25 joints of f32 position x y z, f32 rotation w x y z, f32 confidence
 //     'U' a sensor frame with the sensor unplugged (no frames at all): i64 frame index, f64 time
 //     'F' engine frame: i32 frame count, f64 time, f32 head position x y z, f32 head rotation
-//         w x y z, u8 quit, u32 presses, per press: u32 length, bytes
+//         w x y z, u8 quit, u32 presses, per press: u32 length, bytes, then the phone's
+//         screen: u8 fingers on it, u8 primary pointer (bit 0 held, bit 1 went down this
+//         frame, bit 2 went up this frame)
 //     'E' end (last): u32 number of records before it, u32 CRC-32 of every byte before 'E'
 // A file that is cut short, has a wrong checksum or length, an unknown record or a newer
 // version is refused with RecordingError naming the file, what is wrong and the byte offset.
@@ -44,10 +47,15 @@ struct EngineFrameRecord {
   Quaternion headRotation{1, 0, 0, 0};
   bool quit = false;
   std::vector<std::string> presses;
+  // The phone's screen as the game read it this frame (Input::touchCount, pointer 0).
+  uint8_t touches = 0;
+  uint8_t pointer = 0;  // kPointerHeld | kPointerDown | kPointerUp
+  static constexpr uint8_t kPointerHeld = 1, kPointerDown = 2, kPointerUp = 4;
+  static constexpr uint8_t kMaxTouches = 10;  // a file with more is refused
 };
 
 struct Recording {
-  static constexpr uint32_t kVersion = 2;
+  static constexpr uint32_t kVersion = 3;
   uint32_t version = kVersion;
   double fps = 30;
   std::vector<SensorFrameRecord> sensor;

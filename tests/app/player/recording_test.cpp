@@ -32,6 +32,8 @@ Recording Sample() {
   e.headRotation = Quat::Euler(3, 40, 1);
   e.presses = {"Button", "TutorialNextButton"};
   e.quit = true;
+  e.touches = 2;
+  e.pointer = EngineFrameRecord::kPointerHeld | EngineFrameRecord::kPointerDown;
   r.frames.push_back(e);
   return r;
 }
@@ -60,6 +62,8 @@ TEST(Recording, RoundTripIsBitExact) {
   EXPECT_EQ(back.frames[0].presses, r.frames[0].presses);
   EXPECT_TRUE(back.frames[0].quit);
   EXPECT_EQ(back.frames[0].headRotation, r.frames[0].headRotation);
+  EXPECT_EQ(back.frames[0].touches, 2);
+  EXPECT_EQ(back.frames[0].pointer, r.frames[0].pointer);
   EXPECT_EQ(SerializeRecording(back), bytes);
 }
 
@@ -89,6 +93,29 @@ std::string Refusal(const std::string& bytes) {
   return "";
 }
 
+// Files of versions 1 and 2 have no screen in their frames: they are read without it (no
+// fingers, no pointer) and written back as they were; their frames are refused in version 3.
+TEST(Recording, OlderVersionsAreReadWithoutTheScreen) {
+  for (uint32_t version : {1u, 2u}) {
+    Recording r = Sample();
+    r.version = version;
+    const std::string bytes = SerializeRecording(r);
+    Recording back = ParseRecording(bytes, "old.bin");
+    EXPECT_EQ(back.version, version);
+    ASSERT_EQ(back.frames.size(), 1u);
+    EXPECT_EQ(back.frames[0].presses, r.frames[0].presses);
+    EXPECT_TRUE(back.frames[0].quit);
+    EXPECT_EQ(back.frames[0].touches, 0);
+    EXPECT_EQ(back.frames[0].pointer, 0);
+    EXPECT_EQ(SerializeRecording(back), bytes);
+    EXPECT_EQ(SerializeRecording(Sample()).size(), bytes.size() + 2) << "two bytes a frame";
+    std::string asNewer = bytes;
+    asNewer[8] = 3;
+    EXPECT_NE(Refusal(asNewer).find("cut short: 1 bytes needed, 0 left"), std::string::npos)
+        << Refusal(asNewer);
+  }
+}
+
 TEST(Recording, MalformedFilesAreRefusedSayingWhatAndWhere) {
   const std::string good = SerializeRecording(Sample());
   auto with = [&](size_t at, char c) {
@@ -97,7 +124,7 @@ TEST(Recording, MalformedFilesAreRefusedSayingWhatAndWhere) {
     return b;
   };
   std::string newer = good;
-  newer[8] = 3;
+  newer[8] = 4;
   std::string trailing = good + "x";
   const size_t firstRecord = 20;  // header: magic, version, rate
   struct Case {
@@ -106,7 +133,7 @@ TEST(Recording, MalformedFilesAreRefusedSayingWhatAndWhere) {
   } cases[] = {
       {"", "r.bin: not a vrfootball recording (bad magic) at byte 0"},
       {with(0, 'X'), "r.bin: not a vrfootball recording (bad magic) at byte 0"},
-      {newer, "r.bin: version 3 is newer than this program reads (2) at byte 8"},
+      {newer, "r.bin: version 4 is newer than this program reads (3) at byte 8"},
       {good.substr(0, 15), "r.bin: cut short: 8 bytes needed, 3 left at byte 12"},
       {good.substr(0, firstRecord), "r.bin: cut short: no end record at byte 20 in record 1"},
       {good.substr(0, good.size() - 3), "cut short: 8 bytes needed, 5 left at byte"},
@@ -133,6 +160,8 @@ TEST(Recording, DeclaredCountsAreCappedBeforeAnythingIsKept) {
        "a name of 257 bytes (at most 256)"},
       {[](Recording& r) { r.fps = 1e300; }, "a sensor rate out of range"},
       {[](Recording& r) { r.fps = 0; }, "a sensor rate out of range"},
+      {[](Recording& r) { r.frames[0].touches = 11; }, "11 fingers (at most 10)"},
+      {[](Recording& r) { r.frames[0].pointer = 8; }, "a bad pointer state"},
   };
   for (const Case& c : cases) {
     Recording r = Sample();
@@ -143,6 +172,8 @@ TEST(Recording, DeclaredCountsAreCappedBeforeAnythingIsKept) {
   Recording atTheCaps = Sample();
   atTheCaps.sensor[0].users.resize(16);
   atTheCaps.frames[0].presses.assign(64, std::string(256, 'b'));
+  atTheCaps.frames[0].touches = 10;
+  atTheCaps.frames[0].pointer = 7;
   EXPECT_EQ(Refusal(SerializeRecording(atTheCaps)), "");
 }
 
@@ -179,7 +210,7 @@ TEST(Recording, UnpluggedFramesAreRecordedAndReplayedWithoutFrames) {
   }
   Recording r = ReadRecording(path);
   std::filesystem::remove(path);
-  EXPECT_EQ(r.version, 2u);
+  EXPECT_EQ(r.version, Recording::kVersion);
   EXPECT_EQ(r.unplugged, (std::vector<int64_t>{2}));
   EXPECT_EQ(r.sensor.size(), 4u);
   EXPECT_EQ(ParseRecording(SerializeRecording(r), "r.bin").unplugged, r.unplugged);

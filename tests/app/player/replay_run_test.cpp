@@ -1,12 +1,17 @@
 // Recording and replay: in the real main loop's pieces and in the real executable.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "app/player/player_module.h"
 #include "platform/engine/debug_log.h"
+#include "platform/engine/game_object.h"
+#include "platform/input/input.h"
 #include "platform/sensor/nuitrack.h"
 #include "platform/vr/vr_runtime.h"
 #include "tests/support/run_binary.h"
@@ -113,6 +118,98 @@ TEST(Replay, SameRunSameSeedGivesTheSameLogAndSceneDump) {
   std::string dumpA = ReadFile(d + "/a.json"), dumpB = ReadFile(d + "/b.json");
   ASSERT_FALSE(dumpA.empty());
   EXPECT_EQ(dumpA, dumpB);
+}
+
+// What a behaviour reads of the phone's screen in each frame.
+struct ScreenProbe : Behaviour {
+  std::vector<std::array<int, 4>>* seen = nullptr;
+  void Update() override {
+    seen->push_back({Input::touchCount(), Input::GetMouseButton(0), Input::GetMouseButtonDown(0),
+                     Input::GetMouseButtonUp(0)});
+  }
+};
+
+// 60 frames with nobody in view; `feed` touches the screen before frame N, as the window does.
+std::vector<std::array<int, 4>> ScreenRun(const std::string& player, const std::string& record,
+                                          void (*feed)(int frame)) {
+  GameLog::Get().SetMuted(true);
+  Input::Reset();
+  std::vector<std::array<int, 4>> seen;
+  Engine engine;
+  engine.RegisterScene(
+      "probe", [&] { GameObject::Create("Probe")->AddComponent<ScreenProbe>()->seen = &seen; });
+  Options o;
+  o.player = player;
+  o.recordPath = record;
+  PlayerModule m;
+  m.Setup(engine, o);
+  engine.LoadSceneNow("probe");
+  for (int f = 0; f < 60; ++f) {
+    m.BeforeFrame(engine);
+    if (feed) feed(engine.time().frameCount);
+    engine.Frame(1.0 / 60);
+  }
+  m.Finish(engine);
+  m.Shutdown(engine);
+  nuitrack::Nuitrack::SetRuntime(nullptr);
+  Input::Reset();
+  GameLog::Get().SetMuted(false);
+  return seen;
+}
+
+TEST(Replay, TheScreensFingersAndTapsPlayBackFrameByFrame) {
+  std::string d = ScratchDir("replay_screen");
+  auto touches = [](int f) {
+    if (f == 5) InputFeed::Tap({10, 20});
+    if (f == 12) InputFeed::SetTouchCount(2);
+    if (f == 20) InputFeed::SetTouchCount(0);
+    if (f == 30) InputFeed::SetMouseButton(0, true);  // a finger held on the screen
+    if (f == 40) InputFeed::SetMouseButton(0, false);
+    if (f == 50) InputFeed::SetTouchCount(3);
+  };
+  const auto recorded = ScreenRun("none", d + "/r.bin", touches);
+  ASSERT_EQ(recorded.size(), 60u);
+  EXPECT_EQ(recorded[5], (std::array<int, 4>{0, 0, 1, 1})) << "the tap";
+  EXPECT_EQ(recorded[6], (std::array<int, 4>{0, 0, 0, 0}));
+  EXPECT_EQ(recorded[15][0], 2);
+  EXPECT_EQ(recorded[30], (std::array<int, 4>{0, 1, 1, 0}));
+  EXPECT_EQ(recorded[35], (std::array<int, 4>{0, 1, 0, 0}));
+  EXPECT_EQ(recorded[40], (std::array<int, 4>{0, 0, 0, 1}));
+  EXPECT_EQ(recorded[59][0], 3);
+  const auto replayed = ScreenRun("replay:" + d + "/r.bin", "", nullptr);
+  EXPECT_EQ(replayed, recorded);
+  EXPECT_NE(ScreenRun("none", "", nullptr), recorded);  // nothing touched without the feed
+}
+
+// The two-finger touch of play without the VR display makes the view's direction forward and
+// stores it: the replay turns and stores the same, a run without the touch neither.
+TEST(Replay, TheTwoFingerTouchTurnsAndStoresTheViewInTheReplayToo) {
+  std::string d = ScratchDir("replay_fingers");
+  std::ofstream(d + "/touch.txt") << "0.5 look 60 0\n2 fingers 2 0.5\n3 look 0 0\n";
+  std::ofstream(d + "/none.txt") << "0.5 look 60 0\n3 look 0 0\n";
+  const std::string common =
+      " --headless --start-scene freeScene --vr-display off --seconds 5 --seed 3";
+  auto run = [&](const std::string& name, const std::string& player, const std::string& extra) {
+    RunResult r = RunVrfootball("--player " + player + " --log " + d + "/" + name +
+                                ".log --dump-scene " + d + "/" + name + ".json --prefs " + d + "/" +
+                                name + ".prefs.json" + extra + common);
+    EXPECT_EQ(r.status, 0) << r.output;
+    nlohmann::json dump = nlohmann::json::parse(ReadFile(d + "/" + name + ".json"));
+    for (const auto& o : dump["objects"])
+      if (o["path"] == "Head/YAxisCorrection/VRCamera") return o["rotation"];
+    ADD_FAILURE() << "no VRCamera in " << name;
+    return nlohmann::json();
+  };
+  const auto touched = run("a", "script:" + d + "/touch.txt", " --record " + d + "/r.bin");
+  const auto replayed = run("b", "replay:" + d + "/r.bin", "");
+  const auto untouched = run("c", "script:" + d + "/none.txt", "");
+  const std::string stored = ReadFile(d + "/a.prefs.sensor.json");
+  ASSERT_NE(stored.find("RoomBaseRotation"), std::string::npos);
+  EXPECT_EQ(ReadFile(d + "/b.prefs.sensor.json"), stored);
+  EXPECT_EQ(ReadFile(d + "/c.prefs.sensor.json").find("RoomBaseRotation"), std::string::npos);
+  EXPECT_EQ(replayed, touched);
+  EXPECT_NE(untouched, touched);
+  EXPECT_EQ(ReadFile(d + "/a.log"), ReadFile(d + "/b.log"));
 }
 
 TEST(Replay, BadScriptsAndRecordingsStopTheRunBeforeItStarts) {
