@@ -7,12 +7,14 @@
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/text_mesh.h"
+#include "platform/ui/text.h"
 #include "scenes/ball_delivery.h"
 #include "scenes/gaze_buttons.h"
 #include "scenes/pitch.h"
 #include "scenes/player_rig.h"
 #include "scenes/scene_mirroring.h"
 #include "scenes/tracking_views.h"
+#include "scenes/ui_parts.h"
 #include "scenes/zombie_figure.h"
 #include "zombies/ball_zombie_magnet.h"
 #include "zombies/zombie_mode_score.h"
@@ -96,12 +98,25 @@ GameObject* RestartPrompt(const char* name, const char* caption) {
   return prompt;
 }
 
+constexpr Color kScoreInk{0.9f, 0.85f, 0.3f, 1.f};
+
 TextMesh* ScoreBoard() {
   GameObject* board = GameObject::Create("ZombieScore");
   board->transform()->SetPositionAndRotation(kScoreSpot, kFacingPlayer);
   auto* text = board->AddComponent<TextMesh>("0");
   text->characterSize = 0.3f;
-  text->color = {0.9f, 0.85f, 0.3f, 1.f};
+  text->color = kScoreInk;
+  return text;
+}
+
+// The score on the screen, in the upper left of each eye's view (where free play counts its
+// goals), so that it stays in view while the player looks down at a zombie or a ball.
+Text* ScoreLabel() {
+  GameObject* canvas = UiParts::Canvas("ZombieScoreCanvas");
+  Text* text = UiParts::Label("ZombieScoreText", canvas->transform(), "", {0.f, 1.f}, {110, -30},
+                              {200, 40}, 28);
+  text->color = kScoreInk;
+  text->raycastTarget = false;
   return text;
 }
 
@@ -116,6 +131,7 @@ void BuildZombieMode() {
   spawner->nosensRestart = RestartPrompt("NoSensorRestart", "Look here to play again");
   score->ZS = spawner;
   score->preString = "Score: ";
+  score->textZombiePoints = ScoreLabel();
   score->text3DZombiePoints = ScoreBoard();
   score->UpdateScore();
   GameObject* magnet = GameObject::Create("BallMagnet");

@@ -2,8 +2,10 @@
 // zombie reaches it, starts a second one with "Button" and plays it to its end.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <regex>
 
+#include "tests/support/png_picture.h"
 #include "tests/support/run_binary.h"
 
 namespace {
@@ -50,6 +52,37 @@ TEST(ZombieRun, TheBotPlaysTwoGamesAndTheLastScoreIsStored) {
       EXPECT_NE(log.find("bot: look at leftDrop"), std::string::npos);
     }
   }
+}
+
+// The score shows on the screen in the upper left of the headset view, as the board behind the
+// graveyard shows it: "Score: " and the points.
+TEST(ZombieRun, TheScoreShowsInTheHeadsetViewAsOnTheBoard) {
+  std::string d = ScratchDir("zombie_score_view");
+  RunResult r = RunVrfootball(
+      "--headless --start-scene apocalypseScene --player bot:zombie --seconds 25 --seed 9 --log " +
+      d + "/l.txt --prefs " + d + "/p.json --dump-scene " + d + "/d.json --screenshot " + d +
+      "/z.png");
+  ASSERT_EQ(r.status, 0) << r.output;
+  nlohmann::json dump = nlohmann::json::parse(ReadFile(d + "/d.json"));
+  std::string onScreen, onBoard;
+  for (const auto& o : dump["objects"]) {
+    if (o["name"] == "ZombieScoreText") onScreen = o.value("text", "");
+    if (o["name"] == "ZombieScore") onBoard = o.value("text", "");
+  }
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(onScreen, m, std::regex("Score: (\\d+)"))) << onScreen;
+  EXPECT_GT(std::stoi(m[1]), 0) << "the bot has scored by then";
+  EXPECT_EQ(onScreen, onBoard);
+
+  PngPicture p = LoadPng(d + "/z.png");
+  ASSERT_EQ(p.width, 1280);
+  int ink = 0;
+  for (int y = 10; y < 50; ++y)
+    for (int x = 20; x < 220; ++x) {
+      auto c = p.At(x, y);
+      ink += c[0] > 180 && c[1] > 160 && c[2] < 120;
+    }
+  EXPECT_GT(ink, 100) << "the gold score in the upper left";
 }
 
 }  // namespace
