@@ -137,10 +137,11 @@ void BuildArcadeScene() {
   changer->AnimationGoalKeeper = figures.animatedKeeper;
   changer->wallGuys = figures.wallGuys;
 
-  RoundFlow::Place(rig, ShotBoard::Place());
+  GameModeChanger* round = RoundFlow::Place(rig, ShotBoard::Place());
   Celebration::Place({0, kGrassY, kGoalLineZ}, rig.camera);
   PlaceGaze(rig);
-  TrackingViews::Place(rig);
+  TrackingViews::Placed views = TrackingViews::Place(rig);
+  RoundFlow::HangPromptsOnCalibrationView(*round, *views.calibrationView);
   // The round moves the player, the ball and the wall, switches the attack points' droppers and
   // the head-only delivery; the keeper's whole pose is shown, the wall players' by their hips.
   std::vector<std::string> mirrored = {"WallGuys",         "WallSlot0",

@@ -208,6 +208,21 @@ HumanoidBones ModelBones(const RiggedAvatar& a, const Limb& la, const Limb& ra, 
   return m;
 }
 
+// Moves the parts the head pivot carries onto a model of their own, "AvatarHead", on the
+// head's layer.
+void SplitOffTheHead(SkinnedMeshRenderer& model, Transform* headPivot, Transform* parent) {
+  GameObject* headObject = GameObject::Create("AvatarHead", parent);
+  headObject->layer = kAvatarHeadLayer;
+  auto* head = headObject->AddComponent<SkinnedMeshRenderer>();
+  head->SetSharedMaterial(model.sharedMaterial());
+  auto onHead = [headPivot](const SkinnedMeshRenderer::Part& p) {
+    return p.bone.get() == headPivot;
+  };
+  for (const auto& p : model.parts)
+    if (onHead(p)) head->parts.push_back(p);
+  std::erase_if(model.parts, onHead);
+}
+
 }  // namespace
 
 PlayerRig PlacePlayerRig(const PlayerRigSettings& settings) {
@@ -260,6 +275,7 @@ PlayerRig PlacePlayerRig(const PlayerRigSettings& settings) {
   DressHumanoid(*model, ModelBones(*a, la, ra, ll, rl, a->headPivot.get()), Vec3::back,
                 LookOf(FigureKit::Player), 0.1f);
   neckBone->SetRotation(neckRest);
+  SplitOffTheHead(*model, a->headPivot.get(), body->transform());
 
   // --- the head rig: "Head" > "YAxisCorrection" > "VRCamera" ----------------------------------
   rig.headRig = GameObject::Create("Head");
@@ -277,6 +293,7 @@ PlayerRig PlacePlayerRig(const PlayerRigSettings& settings) {
   lens->tag = "MainCamera";
   rig.camera = lens->AddComponent<Camera>();
   rig.camera->nearClipPlane = 0.05f;
+  rig.camera->cullingMask &= ~(1 << kAvatarHeadLayer);
   if (GameModeParams::NoSensor) rig.camera->cullingMask &= ~(1 << kAvatarBodyLayer);
   // The view without the VR display turns the headset (and so the gaze with the lens).
   cameraObject->AddComponent<SensorRotation>()->rigCamera = rig.camera;

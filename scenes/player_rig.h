@@ -22,10 +22,13 @@ inline constexpr float kBallSpotZ = 2.0f;   // the ball 0.5 m in front of him (a
 inline constexpr float kGoalLineZ = -9.0f;  // 11 m from the ball spot; goal centred on x = 0
 }  // namespace PitchLayout
 
-// The layer of the avatar's own model. In head-only play the body stands still while the head
-// turns, so its arms and head would fill the headset view: the headset camera leaves the layer
-// out there, the third-person, free, TV and spectator cameras still draw it.
+// The layers of the avatar's own model, body and head. The headset camera sits in the head and
+// never draws it (where the round places the body the head can come round the lens). In
+// head-only play the body stands still while the head turns, so its arms would fill the view:
+// there the headset leaves the body out too. The third-person, free, TV and spectator cameras
+// draw both.
 inline constexpr int kAvatarBodyLayer = 8;
+inline constexpr int kAvatarHeadLayer = 9;
 
 struct PlayerRigSettings {
   float calibrationTime = 1.5f;  // seconds the T-pose is held

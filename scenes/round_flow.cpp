@@ -11,6 +11,7 @@
 #include "scenes/pitch.h"
 #include "scenes/player_rig.h"
 #include "scenes/ui_parts.h"
+#include "sensorlink/rgb_calibration_visualizer.h"
 
 namespace RoundFlow {
 namespace {
@@ -81,6 +82,22 @@ GameModeChanger* Place(const PlayerRig& rig, const ShotBoard::Objects& board) {
   // and balls keep coming until the player presses "Button" to go back to the menu.
   changer->continueAfterFinal = true;
   return changer;
+}
+
+void HangPromptsOnCalibrationView(GameModeChanger& changer, RGBCalibrationVisualizer& view) {
+  if (!view.VisualiserItems) return;
+  // Above the view's backdrop (0.75 m high around its centre), in its plane; the texts are
+  // sized for the view's 2 m as they were for 3 m.
+  const float heights[] = {0.5f, 0.4f};
+  GameObject* prompts[] = {changer.calibration1.get(), changer.calibration2.get()};
+  for (int i = 0; i < 2; ++i) {
+    if (!prompts[i]) continue;
+    Transform* t = prompts[i]->transform();
+    t->SetParent(view.VisualiserItems->transform(), false);
+    t->SetLocalPosition({0, heights[i], 0});
+    t->SetLocalRotation(Quat::identity);
+    if (auto* mesh = prompts[i]->GetComponent<TextMesh>()) mesh->characterSize = 0.09f;
+  }
 }
 
 }  // namespace RoundFlow

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "app/player/virtual_player.h"
 #include "bodies/foot_script.h"
@@ -154,15 +155,29 @@ TEST_F(Rig, TheHeadRigSitsAboveTheTrackedNeck) {
 
 // The avatar wears the humanoid model: looking ahead, its face is in front of its head and its
 // hair behind, all of it out of the headset camera's view; the badge sits on the player's left.
+// The head is a model of its own on a layer the headset camera never draws; with a sensor the
+// headset draws the body.
 TEST_F(Rig, TheAvatarsModelFacesAheadAndStaysOutOfTheHeadsetsView) {
   RunUntil(Now() + 0.5);
-  auto* model = GameObject::Find("AvatarModel")->GetComponent<SkinnedMeshRenderer>();
+  GameObject* bodyObject = GameObject::Find("AvatarModel");
+  GameObject* headObject = GameObject::Find("AvatarHead");
+  ASSERT_TRUE(bodyObject && headObject);
+  auto* model = bodyObject->GetComponent<SkinnedMeshRenderer>();
+  auto* head = headObject->GetComponent<SkinnedMeshRenderer>();
   ASSERT_NE(model, nullptr);
+  ASSERT_NE(head, nullptr);
+  EXPECT_TRUE(rig.camera->Draws(bodyObject->layer));
+  EXPECT_FALSE(rig.camera->Draws(headObject->layer));
+  EXPECT_EQ(head->sharedMaterial(), model->sharedMaterial());
+  for (const auto& p : head->parts) EXPECT_EQ(p.bone.get(), rig.avatar->headPivot.get());
+  for (const auto& p : model->parts) EXPECT_NE(p.bone.get(), rig.avatar->headPivot.get());
+  std::vector<SkinnedMeshRenderer::Part> parts = model->parts;
+  parts.insert(parts.end(), head->parts.begin(), head->parts.end());
   const FigureLook look = LookOf(FigureKit::Player);
   Transform* cam = rig.camera->transform();
   const Vector3 ahead = cam->forward();
   int eyes = 0, hair = 0, badges = 0;
-  for (const auto& p : model->parts) {
+  for (const auto& p : parts) {
     const Vector3 at = p.bone->TransformPoint(p.offset);
     const float front = Vec3::Dot(at - cam->position(), ahead);
     if (p.color == look.eyes) {

@@ -2,10 +2,12 @@
 // round on real physics, with the sensor and head-only.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
 
+#include "tests/support/png_picture.h"
 #include "tests/support/run_binary.h"
 
 namespace {
@@ -64,6 +66,61 @@ TEST(RoundRun, TheDefaultRunPlaysOneArcadeRoundAndEndsAtTheFinalTable) {
 
   Round again = DefaultRun("round_default2", "");
   EXPECT_EQ(again.log, r.log) << "one seed, one game";
+}
+
+// The final table in the headset view at the end of the default run: the table over the
+// pitch, the avatar's head (where the round has placed the body) not in the way.
+TEST(RoundRun, TheFinalTableShowsInTheHeadsetView) {
+  std::string dir = ScratchDir("round_headset");
+  std::string log =
+      RunForLog("round_headset", "--headless --seed 11 --screenshot " + dir + "/final.png");
+  ASSERT_NE(After(log, "bot: final table"), std::string::npos) << log;
+  PngPicture p = LoadPng(dir + "/final.png");
+  ASSERT_EQ(p.width, 1280);
+  auto skin = [](std::array<int, 3> c) { return c[0] > c[1] + 15 && c[1] > c[2] + 10; };
+  // The table's rows: a lamp on the left, the speeds in white.
+  int lamps = 0, figures = 0, around = 0, skinAround = 0;
+  for (int y = 140; y < 530; ++y) {
+    for (int x = 527; x < 553; ++x) {
+      auto c = p.At(x, y);
+      lamps += c[0] < 30 && c[1] > 45 && c[1] < 80 && c[2] < 35;
+    }
+    for (int x = 600; x < 740; ++x) {
+      auto c = p.At(x, y);
+      figures += c[0] > 240 && c[1] > 240 && c[2] > 240;
+    }
+  }
+  for (int y = 120; y < 660; y += 6)
+    for (int x : {40, 160, 280, 1000, 1120, 1240}) {
+      ++around;
+      skinAround += skin(p.At(x, y));
+    }
+  EXPECT_GT(lamps, 10 * 400) << "ten lamps";
+  EXPECT_GT(figures, 400) << "the speeds";
+  EXPECT_LT(skinAround, around / 20) << skinAround << " of " << around << " look like skin";
+}
+
+// With the sensor the calibration prompts show over the calibration view while the T-pose is
+// asked for, and are gone once it has started the round.
+TEST(RoundRun, TheCalibrationPromptsGoWithTheCalibration) {
+  const struct {
+    double seconds;
+    bool shown;
+  } cases[] = {{9, true}, {30, false}};
+  for (const auto& c : cases) {
+    std::string dir = ScratchDir("round_prompts");
+    std::string log = RunForLog("round_prompts",
+                                "--headless --player bot:arcade --seed 11 --seconds " +
+                                    std::to_string(c.seconds) + " --dump-scene " + dir + "/d.json");
+    ASSERT_EQ(After(log, "I startgame\n") != std::string::npos, !c.shown) << log;
+    nlohmann::json dump = nlohmann::json::parse(ReadFile(dir + "/d.json"));
+    for (const char* name : {"calibration1", "calibration2"}) {
+      const nlohmann::json* prompt = Named(dump, name);
+      ASSERT_TRUE(prompt) << name;
+      EXPECT_TRUE((*prompt)["active"].get<bool>()) << name << " (hidden only head-only)";
+      EXPECT_EQ((*prompt)["activeInHierarchy"].get<bool>(), c.shown) << name << " at " << c.seconds;
+    }
+  }
 }
 
 // Head-only: the start button starts it, the balls come from the drop machines, and the
