@@ -2,7 +2,6 @@
 
 #include "ball/ball_drop_script.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/time.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
@@ -11,6 +10,7 @@
 #include "scenes/ball_delivery.h"
 #include "scenes/gaze_buttons.h"
 #include "scenes/pitch.h"
+#include "scenes/play_scene.h"
 #include "scenes/player_rig.h"
 #include "scenes/scene_mirroring.h"
 #include "scenes/tracking_views.h"
@@ -141,15 +141,11 @@ void BuildZombieMode() {
 }  // namespace
 
 void BuildApocalypseScene() {
-  Time::SetFixedDeltaTime(0.01f);
-  Pitch::Objects pitch = Pitch::Build();
+  const auto [pitch, playerSpot, rig] = PlayScene::Build(PlayScene::Sky::OwnLight);
   pitch.grass->gameObject()->GetComponent<MeshRenderer>()->material()->SetColor(kDeadGrass);
   pitch.teamMate->SetActive(false);  // nobody plays along with the dead
-  GameObject* playerSpot = GameObject::Create("PlayerSpot");
-  playerSpot->transform()->SetPosition({0, kGrassY, kPlayerZ});
-  PlayerRig rig = PlacePlayerRig();
   LightTheDusk(rig.camera);
-  BallDelivery::Delivery delivery = BallDelivery::Build(pitch, playerSpot->transform());
+  BallDelivery::Delivery delivery = BallDelivery::Build(pitch, playerSpot);
   delivery.dropper->Head = rig.headRig->transform();
   delivery.rightDropper->Head = rig.headRig->transform();
   BallDelivery::PlaceGazeControls(rig, delivery);

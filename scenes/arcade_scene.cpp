@@ -12,15 +12,14 @@
 #include "bodies/rigged_avatar.h"
 #include "flow/button_pusher_control.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/time.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
-#include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "scenes/celebration.h"
 #include "scenes/gaze_buttons.h"
 #include "scenes/keeper_figures.h"
 #include "scenes/pitch.h"
+#include "scenes/play_scene.h"
 #include "scenes/player_rig.h"
 #include "scenes/round_flow.h"
 #include "scenes/scene_mirroring.h"
@@ -108,30 +107,20 @@ void PlaceGaze(const PlayerRig& rig) {
 }  // namespace
 
 void BuildArcadeScene() {
-  // The menu sets the arcade flag and the play step when it loads this scene; a scene entered
-  // directly gets them too.
+  // The menu sets the arcade flag when it loads this scene; a scene entered directly gets it
+  // too.
   GameModeParams::arcadeMode = true;
-  Time::SetFixedDeltaTime(0.01f);
-
-  GameObject* sun = GameObject::Create("Directional Light");
-  sun->transform()->SetRotation(Quat::Euler(50, -30, 0));
-  sun->AddComponent<Light>();
-
-  Pitch::Objects pitch = Pitch::Build();
-  GameObject* playerSpot = GameObject::Create("PlayerSpot");
-  playerSpot->transform()->SetPosition({0, kGrassY, kPlayerZ});
-  PlayerRig rig = PlacePlayerRig();
+  const auto [pitch, playerSpot, rig] = PlayScene::Build(PlayScene::Sky::Day);
   GameObject::Create("KickControl")->AddComponent<NewBallKickControl>();
 
   GameObject* changerObject = GameObject::Create("AttackPointChanger");
   auto* changer = changerObject->AddComponent<AttackPointChanger>();
   changer->SpawnPoints = PlaceAttackPoints(*changer);
-  changer->Ball = PlaceBall(pitch, playerSpot->transform(), changer->SpawnPoints[0]->position());
+  changer->Ball = PlaceBall(pitch, playerSpot, changer->SpawnPoints[0]->position());
   changer->Player = rig.avatar;
   changer->GatePoint = pitch.centerOfGate;
   changer->BodyRotationElement = rig.bodyRotationElement;
-  PlaceHeadOnlyDelivery(pitch, playerSpot->transform(), rig,
-                        changer->SpawnPoints[0]->GetChild(1)->position());
+  PlaceHeadOnlyDelivery(pitch, playerSpot, rig, changer->SpawnPoints[0]->GetChild(1)->position());
 
   KeeperFigures::Placed figures = KeeperFigures::Place();
   changer->AnimationGoalKeeper = figures.animatedKeeper;

@@ -2,15 +2,14 @@
 
 #include "ball/ball_drop_script.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/time.h"
 #include "platform/render/camera.h"
-#include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "scenes/ball_delivery.h"
 #include "scenes/celebration.h"
 #include "scenes/gaze_buttons.h"
 #include "scenes/keeper_figures.h"
 #include "scenes/pitch.h"
+#include "scenes/play_scene.h"
 #include "scenes/player_rig.h"
 #include "scenes/scene_mirroring.h"
 #include "scenes/tracking_views.h"
@@ -28,19 +27,8 @@ const Vector3 kTvCameraTarget{0, kGrassY + 0.8f, kGoalLineZ + 4.f};
 }  // namespace
 
 void BuildFreeScene() {
-  // Play runs at the 0.01 s physics step the mode menu sets; a scene entered directly gets it
-  // too, so that kicks and the ball's countdowns are the same either way.
-  Time::SetFixedDeltaTime(0.01f);
-
-  GameObject* sun = GameObject::Create("Directional Light");
-  sun->transform()->SetRotation(Quat::Euler(50, -30, 0));
-  sun->AddComponent<Light>();
-
-  Pitch::Objects pitch = Pitch::Build();
-  GameObject* playerSpot = GameObject::Create("PlayerSpot");
-  playerSpot->transform()->SetPosition({0, kGrassY, kPlayerZ});
-  PlayerRig rig = PlacePlayerRig();
-  BallDelivery::Delivery delivery = BallDelivery::Build(pitch, playerSpot->transform());
+  const auto [pitch, playerSpot, rig] = PlayScene::Build(PlayScene::Sky::Day);
+  BallDelivery::Delivery delivery = BallDelivery::Build(pitch, playerSpot);
   delivery.dropper->Head = rig.headRig->transform();
   delivery.rightDropper->Head = rig.headRig->transform();
   BallDelivery::PlaceGazeControls(rig, delivery);
