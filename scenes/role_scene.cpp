@@ -1,7 +1,9 @@
 // "roleScene": this device plays or views. `--role player|viewer` makes the choice at once, the
 // way the scene's autoStart settings do; without it the two buttons wait for a press.
 #include "platform/engine/engine.h"
+#include "platform/render/color.h"
 #include "platform/ui/button.h"
+#include "platform/ui/text.h"
 #include "scenes/launch_scenes.h"
 #include "scenes/ui_parts.h"
 #include "sensorlink/mode_select_menu.h"
@@ -11,8 +13,10 @@ void BuildRoleScene(const std::string& role) {
   UiParts::MainCamera("Main Camera", {0, 1.6f, 0});
   GameObject* canvas = UiParts::Canvas("Canvas");
   Transform* c = canvas->transform();
+  // Light on the camera's dark background.
   UiParts::Label("Title", c, "Play on this phone, or watch a player?", {0.5f, 0.7f}, {0, 0},
-                 {900, 60}, 34);
+                 {900, 60}, 34)
+      ->color = Colors::white;
   Button* player = UiParts::MakeButton(LaunchScenes::kPlayerButton, c, "Player", {0.5f, 0.45f},
                                        {-170, 0}, {260, 80});
   Button* viewer = UiParts::MakeButton(LaunchScenes::kViewerButton, c, "Viewer", {0.5f, 0.45f},

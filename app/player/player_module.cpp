@@ -4,6 +4,7 @@
 
 #include "app/window/display.h"
 #include "app/window/keyboard_player.h"
+#include "app/window/keys_help.h"
 #include "platform/android/android_bridge.h"
 #include "platform/engine/application.h"
 #include "platform/engine/debug_log.h"
@@ -96,6 +97,7 @@ void PlayerModule::Setup(Engine& engine, const Options& o) {
     if (ResolvePlayer(o) == "keyboard") {
       keyboard_ = std::make_unique<KeyboardPlayer>();
       keyboardRunner_ = std::make_unique<ScriptRunner>(PlayerScript{"keyboard", {}});
+      KeysHelp::Create();
     }
   } catch (const ScriptError& e) {
     throw CliError(std::string("bad player script: ") + e.what());
@@ -187,7 +189,9 @@ void PlayerModule::BeforeFrame(Engine& engine) {
 // Turns this frame's keys into actions of the virtual player (the window fed Input before).
 void PlayerModule::PollKeyboard() {
   const double now = Now();
-  for (const std::string& line : keyboard_->Poll(now, Vector2(Screen::width(), Screen::height())))
+  auto present = [this](const std::string& name) { return ScenePoint(name).has_value(); };
+  for (const std::string& line :
+       keyboard_->Poll(now, Vector2(Screen::width(), Screen::height()), present))
     for (const ScriptAction& a : ParseScript(line, "keyboard").actions)
       keyboardRunner_->Perform(a, *this);
 }

@@ -1,20 +1,14 @@
 // The desktop controls of --player keyboard. Keys and the mouse become the player-script
 // verbs the virtual player acts on, so that the keyboard, scripts and recordings share one
-// path; touches are fed straight into Input.
+// path; touches are fed straight into Input. Help() lists every key (the F1 overlay and the
+// README show the same table).
 //
-//   T            T-pose for 3 s              R        stand (back to the rest pose)
-//   Z / X        kick with the left / right leg (Shift held: full strength)
-//   H            head the ball               W A S D  step 0.25 m (sensor frame: W -z, S +z,
-//   L            leave the view / come back             A -x, D +x)
-//   U            unplug the sensor / plug it in again    O  something hides the player for 2 s
-//   V            a second person steps in front of the player / walks out again
-//   right mouse button held + move: turn the head    Q / E  turn the head 15 degrees
-//   2 (held), or both mouse buttons held: a two-finger touch
-//   Space        a tap in the middle of the screen
-//   left click   a tap where it points (UI elements under it are clicked)
-//   Escape       quit
+// The kick keys charge: the kick goes off when the key is released, the stronger the longer
+// it was held (full strength after kChargeSeconds, or at once with Shift held). The mouse turns
+// the head while the window holds the pointer (Input::pointerHeld) or the right button is held.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,17 +18,36 @@ class KeyboardPlayer {
  public:
   float mouseDegreesPerPixel = 0.15f;
   float stepMetres = 0.25f;
+  static constexpr float kChargeSeconds = 1.f;  // held this long: full strength
+  static constexpr float kTapStrength = 0.25f;  // a kick key only tapped
+
+  // Whether an active object of that name is in the scene (which ball buttons there are).
+  using Present = std::function<bool(const std::string&)>;
 
   // Reads this frame's Input and returns the script lines ("<seconds> <verb> [arguments]",
   // stamped with `now`) the virtual player should act on, in order. Call once per frame in
-  // the engine's input stage. `picture` is the window size (for the Space tap).
-  std::vector<std::string> Poll(double now, Vector2 picture);
+  // the engine's input stage. `picture` is the window size (for the Space tap); without
+  // `present` the new-ball key does nothing.
+  std::vector<std::string> Poll(double now, Vector2 picture, const Present& present = {});
+
+  // A kick's strength for a key held that many seconds.
+  static float ChargedStrength(double heldSeconds);
 
   float yaw() const { return yaw_; }
   float pitch() const { return pitch_; }
 
+  struct KeyHelp {
+    const char* keys;
+    const char* what;
+  };
+  static const std::vector<KeyHelp>& Help();
+
  private:
+  void PollKicks(double now, std::vector<std::string>& out);
+  void PollBall(const Present& present, std::vector<std::string>& out, double now);
+  void PollHead(std::vector<std::string>& out, double now);
   float yaw_ = 0.f, pitch_ = 0.f;
+  double chargeFrom_[2] = {-1, -1};  // when each kick key went down (< 0: not held)
   bool inView_ = true;
   bool plugged_ = true;
   bool visitor_ = false;

@@ -93,6 +93,50 @@ void SdlWindow::MakeCurrent() { SDL_GL_MakeCurrent(impl_->window, impl_->context
 
 void SdlWindow::Swap() { SDL_GL_SwapWindow(impl_->window); }
 
+void SdlWindow::HoldPointer(bool hold) {
+  if (hold == held_) return;
+  held_ = hold;
+  // Without relative mode (no pointer grab on this display) the movements still come as deltas.
+  SDL_SetRelativeMouseMode(hold ? SDL_TRUE : SDL_FALSE);
+  InputFeed::SetPointerHeld(hold);
+}
+
+// Where a mouse event points: the middle of the picture while the pointer is held.
+static Vector2 PointerAt(bool held, int x, int y, int width, int height) {
+  if (held) return {width * 0.5f, height * 0.5f};
+  return {static_cast<float>(x), static_cast<float>(y)};
+}
+
+// The Esc that lets a held pointer go is the window's, not the game's.
+bool SdlWindow::KeepsKey(int scancode, bool down) {
+  if (scancode != SDL_SCANCODE_ESCAPE) return false;
+  if (down && held_) {
+    HoldPointer(false);
+    swallowEscapeUp_ = true;
+    return true;
+  }
+  if (!down && swallowEscapeUp_) {
+    swallowEscapeUp_ = false;
+    return true;
+  }
+  return false;
+}
+
+// The primary button: a click on the UI presses it; one that presses nothing while the pointer
+// is free takes the pointer. Returns true for a click the game does not see.
+bool SdlWindow::KeepsClick(const Handlers& h, Vector2 at, bool down) {
+  if (!down) {
+    const bool kept = swallowClickUp_;
+    swallowClickUp_ = false;
+    return kept;
+  }
+  const bool pressed = h.click && h.click(at);
+  if (pressed || held_) return false;
+  HoldPointer(true);
+  swallowClickUp_ = true;
+  return true;
+}
+
 void SdlWindow::PollEvents(const Handlers& h) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -106,6 +150,7 @@ void SdlWindow::PollEvents(const Handlers& h) {
             if (h.focus) h.focus(true);
             break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
+            HoldPointer(false);
             Input::Reset();
             if (h.focus) h.focus(false);
             break;
@@ -125,19 +170,20 @@ void SdlWindow::PollEvents(const Handlers& h) {
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
-        if (e.key.repeat) break;
+        if (e.key.repeat || KeepsKey(e.key.keysym.scancode, e.type == SDL_KEYDOWN)) break;
         KeyCode k = KeyFromScancode(e.key.keysym.scancode);
         if (k == KeyCode::None) break;
         InputFeed::SetKey(k, e.type == SDL_KEYDOWN);
         if (h.key) h.key(k, e.type == SDL_KEYDOWN);
         break;
       }
-      case SDL_MOUSEMOTION:
-        InputFeed::SetMousePosition(
-            {static_cast<float>(e.motion.x), static_cast<float>(height_ - e.motion.y)});
+      case SDL_MOUSEMOTION: {
+        Vector2 at = PointerAt(held_, e.motion.x, e.motion.y, width_, height_);
+        InputFeed::SetMousePosition({at.x, height_ - at.y});
         InputFeed::AddMouseDelta(
             {static_cast<float>(e.motion.xrel), static_cast<float>(-e.motion.yrel)});
         break;
+      }
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         int b = e.button.button == SDL_BUTTON_LEFT     ? 0
@@ -146,11 +192,10 @@ void SdlWindow::PollEvents(const Handlers& h) {
                                                        : -1;
         if (b < 0) break;
         bool down = e.type == SDL_MOUSEBUTTONDOWN;
-        InputFeed::SetMousePosition(
-            {static_cast<float>(e.button.x), static_cast<float>(height_ - e.button.y)});
+        Vector2 at = PointerAt(held_, e.button.x, e.button.y, width_, height_);
+        if (b == 0 && KeepsClick(h, at, down)) break;
+        InputFeed::SetMousePosition({at.x, height_ - at.y});
         InputFeed::SetMouseButton(b, down);
-        if (b == 0 && down && h.click)
-          h.click({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
         break;
       }
       default:

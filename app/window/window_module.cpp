@@ -94,8 +94,8 @@ void WindowModule::BeforeFrame(Engine& engine) {
   };
   h.resized = [](int w, int hgt) { Screen::SetSize(w, hgt); };
   h.click = [this](Vector2 p) {
-    UiInput::ClickAt(p,
-                     {static_cast<float>(window_->width()), static_cast<float>(window_->height())});
+    return UiInput::ClickAt(
+        p, {static_cast<float>(window_->width()), static_cast<float>(window_->height())});
   };
   window_->PollEvents(h);
 }

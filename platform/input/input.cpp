@@ -20,6 +20,7 @@ struct State {
   Vector2 mouse{0.f};
   Vector2 delta{0.f};
   int deltaFrame = kNoFrame;
+  bool pointerHeld = false;
 };
 
 State& S() {
@@ -51,6 +52,7 @@ bool GetMouseButtonDown(int b) { return Button(b) && Button(b)->downFrame == Fra
 bool GetMouseButtonUp(int b) { return Button(b) && Button(b)->upFrame == Frame(); }
 Vector2 mousePosition() { return S().mouse; }
 Vector2 mouseDelta() { return S().deltaFrame == Frame() ? S().delta : Vector2(0.f); }
+bool pointerHeld() { return S().pointerHeld; }
 bool GetKey(KeyCode k) { return Key(k) && Key(k)->held; }
 bool GetKeyDown(KeyCode k) { return Key(k) && Key(k)->downFrame == Frame(); }
 bool GetKeyUp(KeyCode k) { return Key(k) && Key(k)->upFrame == Frame(); }
@@ -70,6 +72,7 @@ void AddMouseDelta(Vector2 d) {
   }
   S().delta += d;
 }
+void SetPointerHeld(bool held) { S().pointerHeld = held; }
 void SetKey(KeyCode k, bool down) {
   auto i = static_cast<size_t>(k);
   if (i < S().keys.size()) Set(S().keys[i], down);

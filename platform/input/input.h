@@ -30,6 +30,9 @@ bool GetMouseButtonUp(int button);
 Vector2 mousePosition();
 // Mouse movement fed during this frame, pixels (x right, y up).
 Vector2 mouseDelta();
+// Whether the window holds the pointer (hidden, every movement reported as mouseDelta): the
+// desktop's mouse-look.
+bool pointerHeld();
 bool GetKey(KeyCode k);
 bool GetKeyDown(KeyCode k);
 bool GetKeyUp(KeyCode k);
@@ -42,6 +45,7 @@ void SetTouchCount(int n);
 void SetMouseButton(int button, bool down);
 void SetMousePosition(Vector2 pixel);  // y up, see Input::mousePosition
 void AddMouseDelta(Vector2 d);
+void SetPointerHeld(bool held);
 void SetKey(KeyCode k, bool down);
 // A tap: the primary pointer goes down and up within this frame (GetMouseButtonDown(0) and
 // GetMouseButtonUp(0) both true; GetMouseButton(0) stays false afterwards).

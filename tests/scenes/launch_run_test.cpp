@@ -25,6 +25,8 @@
 #include "sensorlink/load_next_scene_timed.h"
 #include "sensorlink/nuitrack_loader.h"
 #include "sensorlink/nuitrack_manager.h"
+#include "tests/support/png_picture.h"
+#include "tests/support/run_binary.h"
 
 namespace fs = std::filesystem;
 
@@ -258,3 +260,22 @@ TEST_F(LaunchInProcess, AVicoVrSensorIsStartedAgainstItsAddressAfterAFailedLoad)
   EXPECT_TRUE(GameModeParams::NoSensor);
 }
 }  // namespace
+
+// The role screen's question stands out from the background: its brightest and darkest
+// pixels in the heading's band, against the background's brightness beside it.
+TEST(LaunchScreens, RoleScreenHeadingIsReadable) {
+  std::string d = ScratchDir("role_heading");
+  RunResult r =
+      RunVrfootball("--headless --start-scene roleScene --player none --seconds 0.5 --prefs " + d +
+                    "/p.json --screenshot " + d + "/role.png");
+  ASSERT_EQ(r.status, 0) << r.output;
+  PngPicture p = LoadPng(d + "/role.png");
+  ASSERT_EQ(p.height, 720);
+  auto luma = [](std::array<int, 3> c) { return (2 * c[0] + 7 * c[1] + c[2]) / 10; };
+  const int background = luma(p.At(40, 216));
+  int contrast = 0;
+  for (int y = 196; y < 236; ++y)  // the heading's line, 70 % up the 720-pixel canvas
+    for (int x = 330; x < 950; ++x)
+      contrast = std::max(contrast, std::abs(luma(p.At(x, y)) - background));
+  EXPECT_GE(contrast, 140) << "background " << background;
+}

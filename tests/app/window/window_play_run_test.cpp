@@ -1,0 +1,222 @@
+// The real window played by synthetic input: the game's main loop in this process, with an
+// SDL2 window on a virtual X server (xvfb-run), free play on real physics, and SDL events pushed
+// between frames as a person's mouse and keys would make them.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/cli.h"
+#include "app/runner.h"
+#include "app/window/keys_help.h"
+#include "platform/engine/debug_log.h"
+#include "platform/engine/engine.h"
+#include "platform/input/input.h"
+#include "platform/vr/vr_runtime.h"
+#include "tests/support/png_picture.h"
+#include "tests/support/run_binary.h"
+
+namespace {
+constexpr const char* kUnderXvfb = "VRF_WINDOW_PLAY_UNDER_XVFB";
+
+void PushKey(SDL_Scancode key, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.scancode = key;
+  e.key.keysym.sym = SDL_GetKeyFromScancode(key);
+  e.key.windowID = SDL_GetWindowID(SDL_GetKeyboardFocus());
+  SDL_PushEvent(&e);
+}
+
+void PushTap(SDL_Scancode key) {
+  PushKey(key, true);
+  PushKey(key, false);
+}
+
+void PushClick(int x, int y) {
+  for (bool down : {true, false}) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+  }
+}
+
+void PushMouseMove(int dx, int dy) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = 640;
+  e.motion.y = 360;
+  e.motion.xrel = dx;
+  e.motion.yrel = dy;
+  SDL_PushEvent(&e);
+}
+
+// The head's yaw in the scene, degrees about +y (from +z towards +x).
+float HeadYaw() {
+  Vector3 f = VrRuntime::HeadRotation() * Vector3{0, 0, 1};
+  return std::atan2(f.x, f.z) * 57.29578f;
+}
+
+float Turned(float from, float to) {
+  float d = to - from;
+  while (d > 180) d -= 360;
+  while (d < -180) d += 360;
+  return d;
+}
+
+// One thing the person does at a simulated time (seconds): it happens in the first frame at or
+// after that time, so a slow machine only makes the frames longer.
+struct Cue {
+  double at;
+  std::function<void()> act;
+};
+
+// What the test saw during the run.
+struct Seen {
+  float yawBefore = 0, yawTurned = 0, yawBack = 0;
+  bool heldAfterClick = false, heldAfterFirstEscape = true;
+  bool helpShown = false, helpHiddenAgain = false;
+  double endedAt = 0;
+};
+
+// Mean brightness and the share of the help's key colour (yellow) in the picture's middle.
+struct Middle {
+  double brightness = 0, yellow = 0;
+};
+Middle MiddleOf(const PngPicture& p) {
+  Middle m;
+  int n = 0;
+  for (int y = p.height / 4; y < 3 * p.height / 4; y += 2)
+    for (int x = p.width / 4; x < 3 * p.width / 4; x += 2, ++n) {
+      auto c = p.At(x, y);
+      m.brightness += (c[0] + c[1] + c[2]) / 3.0;
+      m.yellow += c[0] > 200 && c[1] > 160 && c[2] < 120;
+    }
+  m.brightness /= n;
+  m.yellow /= n;
+  return m;
+}
+
+int Count(const std::string& log, const std::string& text) {
+  int n = 0;
+  for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+  return n;
+}
+
+// The part that runs under the virtual X server.
+void PlayTheWindow() {
+  const std::string d = ScratchDir("window_play");
+  std::vector<std::string> args = {"--start-scene", "freeScene",
+                                   "--player",      "keyboard",
+                                   "--seed",        "7",
+                                   "--seconds",     "40",
+                                   "--prefs",       d + "/p.json",
+                                   "--log",         d + "/log.txt",
+                                   "--screenshot",  d + "/plain.png@3",
+                                   "--screenshot",  d + "/help.png@5"};
+  Seen seen;
+  const std::vector<Cue> cues = {
+      {0.5, [] { PushTap(SDL_SCANCODE_T); }},  // the T-pose calibrates
+      {1.0, [] { PushClick(40, 700); }},       // on the grass, no UI there: holds the pointer
+      {1.5,
+       [&] {
+         seen.heldAfterClick = Input::pointerHeld();
+         seen.yawBefore = HeadYaw();
+         PushMouseMove(200, 0);  // 30 degrees to the right
+       }},
+      {2.5,
+       [&] {
+         seen.yawTurned = HeadYaw();
+         PushMouseMove(-200, 0);
+       }},
+      {4.0, [] { PushTap(SDL_SCANCODE_F1); }},
+      {5.5,
+       [&] {
+         seen.yawBack = HeadYaw();
+         auto* help = FindObjectOfType<KeysHelp>();
+         seen.helpShown = help && help->shown();
+         PushTap(SDL_SCANCODE_F1);
+       }},
+      {6.0,
+       [&] {
+         auto* help = FindObjectOfType<KeysHelp>();
+         seen.helpHiddenAgain = help && !help->shown();
+         PushKey(SDL_SCANCODE_X, true);  // charge the right leg's kick
+       }},
+      {6.6, [] { PushKey(SDL_SCANCODE_X, false); }},
+      {9.0, [] { PushTap(SDL_SCANCODE_G); }},   // the right hand's button: a new ball
+      {12.0, [] { PushTap(SDL_SCANCODE_F); }},  // the left hand's: the machine throws at the head
+      {15.0, [] { PushTap(SDL_SCANCODE_N); }},  // a new ball
+      {18.0, [] { PushTap(SDL_SCANCODE_ESCAPE); }},
+      {18.5,
+       [&] {
+         seen.heldAfterFirstEscape = Input::pointerHeld();
+         PushTap(SDL_SCANCODE_ESCAPE);
+       }},
+  };
+  size_t next = 0;
+  auto afterFrame = [&](Engine& e) {
+    const double now = e.time().unscaledTime;
+    seen.endedAt = now;
+    while (next < cues.size() && now >= cues[next].at) cues[next++].act();
+  };
+  ResetGameState();
+  const int status = RunGame(ParseCommandLine(args), afterFrame);
+  ResetGameState();
+  GameLog::Get().UseStderr();
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(next, cues.size()) << "the run ended before the last cue";
+  const std::string log = ReadFile(d + "/log.txt");
+  ASSERT_NE(log.find("I engine: window 1280x720"), std::string::npos) << log;
+
+  EXPECT_TRUE(seen.heldAfterClick);
+  // He faces -z; turned to his right (-x) the view's yaw grows.
+  EXPECT_NEAR(Turned(seen.yawBefore, seen.yawTurned), 30.f, 4.f);
+  EXPECT_NEAR(Turned(seen.yawBefore, seen.yawBack), 0.f, 4.f);
+
+  EXPECT_TRUE(seen.helpShown);
+  EXPECT_TRUE(seen.helpHiddenAgain);
+  const Middle plain = MiddleOf(LoadPng(d + "/plain.png"));
+  const Middle help = MiddleOf(LoadPng(d + "/help.png"));
+  EXPECT_LT(plain.yellow, 0.001);
+  EXPECT_GT(help.yellow, 0.003) << "the keys in the help's colour";
+  EXPECT_LT(help.brightness, plain.brightness * 0.6) << "the help's dark panel";
+
+  // The kick reached the resting ball (made 4 s after the start; the click that took the
+  // pointer was no tap, which would have made one); the kick button and the new-ball key each
+  // brought a ball and the head button had the machine throw one.
+  EXPECT_GE(Count(log, " speed\n"), 1) << log;
+  EXPECT_EQ(Count(log, "I START !!!!!!!!! ballmanager"), 4) << log;
+  EXPECT_EQ(Count(log, "I buttonPushToHead"), 1) << log;
+
+  // The first Esc let the pointer go, the second ended the run (well before --seconds).
+  EXPECT_FALSE(seen.heldAfterFirstEscape);
+  EXPECT_LT(seen.endedAt, 25.0);
+}
+}  // namespace
+
+TEST(WindowPlayRun, MouseLooksKeysKickTouchButtonsAndF1ShowsTheHelp) {
+  if (std::getenv(kUnderXvfb)) {
+    PlayTheWindow();
+    return;
+  }
+  ASSERT_EQ(std::system("command -v xvfb-run >/dev/null"), 0) << "xvfb-run (package xvfb) missing";
+  const std::string d = ScratchDir("window_play_outer");
+  const std::string cmd = std::string(kUnderXvfb) + "=1 xvfb-run -a -s '-screen 0 1280x720x24' " +
+                          VRF_TEST_BINARY + " --gtest_filter=WindowPlayRun.* >" + d +
+                          "/out.txt 2>&1";
+  const int status = std::system(cmd.c_str());
+  const std::string out = ReadFile(d + "/out.txt");
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+}
