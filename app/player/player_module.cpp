@@ -5,6 +5,7 @@
 #include "app/window/display.h"
 #include "app/window/keyboard_player.h"
 #include "app/window/keys_help.h"
+#include "app/window/kick_charge_bar.h"
 #include "platform/android/android_bridge.h"
 #include "platform/engine/application.h"
 #include "platform/engine/debug_log.h"
@@ -98,6 +99,7 @@ void PlayerModule::Setup(Engine& engine, const Options& o) {
       keyboard_ = std::make_unique<KeyboardPlayer>();
       keyboardRunner_ = std::make_unique<ScriptRunner>(PlayerScript{"keyboard", {}});
       KeysHelp::Create();
+      chargeBar_ = KickChargeBar::Create(keyboard_.get());
     }
   } catch (const ScriptError& e) {
     throw CliError(std::string("bad player script: ") + e.what());
@@ -232,6 +234,7 @@ void PlayerModule::Finish(Engine& engine) {
 }
 
 void PlayerModule::Shutdown(Engine& engine) {
+  if (KickChargeBar* bar = chargeBar_.get()) bar->keys = nullptr;  // the keys go with this module
   if (added_) engine.RemoveSystem(this);
   added_ = false;
   if (writer_) {

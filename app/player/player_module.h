@@ -18,6 +18,7 @@
 #include "platform/sensor/sim_runtime.h"
 
 class KeyboardPlayer;
+class KickChargeBar;
 
 // Who plays: the --player value, or the default for the run ("bot" headless or without a
 // display, "keyboard" in a window) when none was given.
@@ -63,6 +64,7 @@ class PlayerModule : public RunnerModule, public EngineSystem, public PlayerCont
   std::unique_ptr<ScriptRunner> script_;
   std::unique_ptr<KeyboardPlayer> keyboard_;  // --player keyboard: keys become script lines
   std::unique_ptr<ScriptRunner> keyboardRunner_;
+  Ref<KickChargeBar> chargeBar_;  // the keyboard's kick charge on the view
   std::unique_ptr<Recording> replay_;
   size_t replayNext_ = 0;
   std::unique_ptr<RecordingWriter> writer_;

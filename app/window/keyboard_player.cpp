@@ -57,6 +57,13 @@ float KeyboardPlayer::ChargedStrength(double heldSeconds) {
   return kTapStrength + (1.f - kTapStrength) * share;
 }
 
+float KeyboardPlayer::Charge(double now) const {
+  const double from = std::min(chargeFrom_[0] < 0 ? now : chargeFrom_[0],
+                               chargeFrom_[1] < 0 ? now : chargeFrom_[1]);
+  if (chargeFrom_[0] < 0 && chargeFrom_[1] < 0) return -1.f;
+  return ChargedStrength(now - from);
+}
+
 void KeyboardPlayer::PollKicks(double now, std::vector<std::string>& out) {
   const bool shift = Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift);
   const KeyCode keys[2] = {KeyCode::Z, KeyCode::X};

@@ -32,6 +32,8 @@ class KeyboardPlayer {
 
   // A kick's strength for a key held that many seconds.
   static float ChargedStrength(double heldSeconds);
+  // The strength the kick key held longest would kick with at `now`; < 0 while none is held.
+  float Charge(double now) const;
 
   float yaw() const { return yaw_; }
   float pitch() const { return pitch_; }

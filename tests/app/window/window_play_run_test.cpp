@@ -12,7 +12,9 @@
 
 #include "app/cli.h"
 #include "app/runner.h"
+#include "app/window/keyboard_player.h"
 #include "app/window/keys_help.h"
+#include "app/window/kick_charge_bar.h"
 #include "platform/engine/debug_log.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
@@ -86,6 +88,7 @@ struct Seen {
   float yawBefore = 0, yawTurned = 0, yawBack = 0;
   bool heldAfterClick = false, heldAfterFirstEscape = true;
   bool helpShown = false, helpHiddenAgain = false;
+  bool chargeShown = false;
   double endedAt = 0;
 };
 
@@ -153,6 +156,11 @@ void PlayTheWindow() {
          seen.helpHiddenAgain = help && !help->shown();
          PushKey(SDL_SCANCODE_X, true);  // charge the right leg's kick
        }},
+      {6.4,
+       [&] {
+         auto* bar = FindObjectOfType<KickChargeBar>();
+         seen.chargeShown = bar && bar->shown() && bar->filled() > KeyboardPlayer::kTapStrength;
+       }},
       {6.6, [] { PushKey(SDL_SCANCODE_X, false); }},
       {9.0, [] { PushTap(SDL_SCANCODE_G); }},   // the right hand's button: a new ball
       {12.0, [] { PushTap(SDL_SCANCODE_F); }},  // the left hand's: the machine throws at the head
@@ -195,6 +203,7 @@ void PlayTheWindow() {
   // The kick reached the resting ball (made 4 s after the start; the click that took the
   // pointer was no tap, which would have made one); the kick button and the new-ball key each
   // brought a ball and the head button had the machine throw one.
+  EXPECT_TRUE(seen.chargeShown) << "the kick's charge while X was held";
   EXPECT_GE(Count(log, " speed\n"), 1) << log;
   EXPECT_EQ(Count(log, "I START !!!!!!!!! ballmanager"), 4) << log;
   EXPECT_EQ(Count(log, "I buttonPushToHead"), 1) << log;
