@@ -25,6 +25,12 @@ namespace {
 constexpr float kCountdownStep = 0.01f;  // per physics step, whatever the step length
 constexpr float kMinKickSpeed = 0.45f;
 constexpr float kMaxKickSpeed = 0.75f;
+constexpr float kSolidKickSpeed = 9.f;  // the least a solid kick sends the ball at
+
+// 0 for the weakest foot kick, 1 for the strongest.
+float FootStrength(float clamped) {
+  return (clamped - kMinKickSpeed) / (kMaxKickSpeed - kMinKickSpeed);
+}
 
 bool Tagged(const GameObject* o, const char* tag) { return o && o->CompareTag(tag); }
 
@@ -162,7 +168,7 @@ bool BallManager::FootKick(GameObject* foot) {
     Vector3 k = KickDirection(-fs->MoveVector(), s);
     if (!PointsAtGoal(k)) return false;
     PushKick(k, s);
-    if (KickSound) KickSound->Play();
+    Kicked(FootStrength(s));
     freeTime = 4;
     StartCoroutine(KickSpd());
   } else {
@@ -194,7 +200,7 @@ bool BallManager::ShinKick(GameObject* shin) {
   if (debug) Debug::Log("alpha = :   " + Fmt::Float(alpha));
   Vector3 k = KickDirection(-knee->MoveVector() * (1 - alpha) - foot->MoveVector() * alpha, s);
   if (!PointsAtGoal(k)) return false;
-  if (KickSound) KickSound->Play();
+  Kicked(FootStrength(s));
   PushKick(k, s);
   freeTime = 4;
   StartCoroutine(KickSpd());
@@ -258,7 +264,6 @@ void BallManager::SolidKick() {
   rb->SetFreezeRotation(false);
   canBeTriggeredByGoalkeeper = true;
   ActivateKeeperIk();
-  if (KickSound) KickSound->Play();
   freeTime = 4;
   float m = NewBallKickControl::MassBlock();
   Vector3 v = rb->velocity();
@@ -270,9 +275,15 @@ void BallManager::SolidKick() {
   n = Vec3::Normalized(v);
   if (std::fabs(n.y * n.y) > 0.4f) v = {v.x, Vec3::Magnitude(v) * 0.13f, v.z};
   if (Vec3::Magnitude(v) > m + 5) v = Vec3::Normalized(v) * (m + 5);
-  if (Vec3::Magnitude(v) < 9) v = Vec3::Normalized(v) * 9.f;
+  if (Vec3::Magnitude(v) < kSolidKickSpeed) v = Vec3::Normalized(v) * kSolidKickSpeed;
   rb->SetVelocity(v);
+  Kicked(std::clamp((Vec3::Magnitude(v) - kSolidKickSpeed) / 10.f, 0.f, 1.f));
   StartCoroutine(BallSpd());
+}
+
+void BallManager::Kicked(float strength) {
+  if (KickSound) KickSound->Play(strength);
+  KickEvent.Raise(strength);
 }
 
 // --- restarts -------------------------------------------------------------------------------

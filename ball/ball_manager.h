@@ -27,6 +27,8 @@ class BallManager : public Behaviour {
   static inline Event<> GoalEvent;
   // Raised whenever a ball object is destroyed.
   static inline Event<> OnBallDestroy;
+  // Raised at every kick that pushes a ball, with its strength from 0 (the weakest) to 1.
+  static inline Event<float> KickEvent;
 
   // --- scene values --------------------------------------------------------------------
   float ReviveTime = 5.f;
@@ -91,6 +93,8 @@ class BallManager : public Behaviour {
   void PushKick(const Vector3& k, float s);
   void Goal();
   void SolidKick();
+  // The kick's thud (louder and deeper for a stronger kick) and KickEvent.
+  void Kicked(float strength);
   void ReturnImpulse(float lo, float hi, float back);
   void ResetInertia();
   void ReportSpeed(ScoreManager* target);

@@ -76,10 +76,12 @@ void ButtonPusherControl::Hit(GameObject* hit) {
     slider->gameObject()->SetActive(true);
   if (time <= 1.f) {
     if (hit->name == "mass+") {
+      onPress.Raise();
       NewBallKickControl::MassPlus();
       time = maxtime;
     }
     if (hit->name == "mass-") {
+      onPress.Raise();
       NewBallKickControl::MassMinus();
       time = maxtime;
     }
@@ -89,6 +91,7 @@ void ButtonPusherControl::Hit(GameObject* hit) {
     return;
   }
   time = maxtime;
+  onPress.Raise();
   Press(hit);
   ShowTime();
 }

@@ -24,6 +24,9 @@ class ButtonPusherControl : public Behaviour {
   // "BackButton" pressed.
   static inline noArgFunc tutorialExitEvent;
 
+  // Raised at every press, before the press acts (its sound, say).
+  Event<> onPress;
+
   // --- scene values --------------------------------------------------------------------
   int mask = ~0;  // layers the gaze ray can hit
   Ref<Slider> slider;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "flow/crowd_sounds.h"
 #include "flow/fire_work_control.h"
 #include "flow/fps_meter.h"
 #include "flow/shitly_animation_script.h"
+#include "flow/shot_counter.h"
 #include "flow/teleportation_hide_script.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/clip_synth.h"
@@ -121,6 +123,20 @@ void PlaceMeter(Objects& out, Transform* canvas, Camera* headset) {
   mesh->color = {0.9f, 0.95f, 0.6f, 1.f};
   out.fps->fps3DText = mesh;
 }
+// The crowd hums under everything else (a quarter of full scale at most), so that the kicks,
+// the ball's knocks and the cheer stand out over it.
+void PlaceCrowd(Objects& out) {
+  GameObject* go = GameObject::Create("Crowd");
+  auto* murmur = go->AddComponent<AudioSource>();
+  murmur->clip = ClipSynth::CrowdMurmur();
+  murmur->volume = 0.8f;
+  auto* whistle = go->AddComponent<AudioSource>();
+  whistle->clip = ClipSynth::Whistle();
+  whistle->volume = 0.6f;
+  out.crowd = go->AddComponent<CrowdSounds>();
+  out.crowd->murmur = murmur;
+  out.crowd->whistle = whistle;
+}
 }  // namespace
 
 std::vector<std::shared_ptr<Texture2D>> GoalFrames() {
@@ -137,7 +153,23 @@ Objects Place(const Vector3& goalLine, Camera* headset) {
   PlaceFireworks(out, goalLine);
   PlaceFade(out);
   PlaceMeter(out, canvas->transform(), headset);
+  PlaceCrowd(out);
   return out;
+}
+
+// Upper left in each eye's picture, 1 m ahead: under the "SCORE: N" line of the screen and
+// clear of the menu button high on the right.
+ShotCounter* PlaceShotTally(Camera* headset) {
+  if (!headset) return nullptr;
+  GameObject* go = GameObject::Create("ShotTally", headset->transform());
+  go->transform()->SetLocalPosition({-0.42f, 0.36f, 1.f});
+  auto* text = go->AddComponent<TextMesh>("");
+  text->anchor = TextAnchor::UpperLeft;
+  text->characterSize = 0.04f;
+  text->color = {1.f, 0.9f, 0.35f, 1.f};
+  auto* counter = go->AddComponent<ShotCounter>();
+  counter->text = text;
+  return counter;
 }
 
 }  // namespace Celebration

@@ -1,6 +1,7 @@
 // The goal's presentation in a play scene: the celebration panel over the goal with its goal
-// sound and the "SCORE: N" counter, the fireworks over the goal's corners, the full-screen
-// fade, and the frame-rate meter on the screen and in the headset view.
+// sound and the "SCORE: N" counter, the fireworks over the goal's corners, the crowd's murmur
+// and the referee's whistle at goals, the full-screen fade, and the frame-rate meter on the
+// screen and in the headset view; in free play also the goals and kicks in the headset view.
 #pragma once
 
 #include <memory>
@@ -9,9 +10,11 @@
 #include "platform/math/vecmath.h"
 
 class Camera;
+class CrowdSounds;
 class FireWorkControl;
 class FPSMeter;
 class ShitlyAnimationScript;
+class ShotCounter;
 class TeleportationHideScript;
 class Texture2D;
 
@@ -25,10 +28,15 @@ struct Objects {
   FireWorkControl* fireworks = nullptr;      // "Fireworks"
   TeleportationHideScript* fade = nullptr;   // "TeleportationHide"
   FPSMeter* fps = nullptr;                   // "FPSMeter"
+  CrowdSounds* crowd = nullptr;              // "Crowd"
 };
 
 // Places everything for the goal whose line centre (on the grass) is `goalLine`; the headset
 // camera carries the 3D frame-rate text.
 Objects Place(const Vector3& goalLine, Camera* headset);
+
+// The goals and kicks in the upper left corner of the headset view ("ShotTally"), where the
+// sky is: play, the ball and the goal, stays clear.
+ShotCounter* PlaceShotTally(Camera* headset);
 
 }  // namespace Celebration

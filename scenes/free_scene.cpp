@@ -35,6 +35,7 @@ void BuildFreeScene() {
   BallDelivery::SwitchBySensor(delivery, rig);
   TvCamera::Place(kTvCameraSpot, kTvCameraTarget, rig.camera->gameObject());
   Celebration::Place({0, kGrassY, kGoalLineZ}, rig.camera);
+  Celebration::PlaceShotTally(rig.camera);
   TrackingViews::Place(rig);
   // The goalkeeper waits, switched off, for the tutorial's last step to bring him on; free
   // play has no wall either.

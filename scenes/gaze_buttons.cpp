@@ -3,6 +3,9 @@
 #include "calibration/rotation_reset_script.h"
 #include "calibration/sensor_rotation.h"
 #include "flow/button_pusher_control.h"
+#include "flow/gaze_sounds.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/clip_synth.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/layer_mask.h"
@@ -83,6 +86,11 @@ ButtonPusherControl* AddGaze(GameObject* camera, Slider* slider) {
   gaze->mask = LayerMask::GetMask({"UI", "empty"});
   gaze->slider = slider;
   camera->AddComponent<GazeReticle>()->gaze = gaze;
+  auto* sounds = camera->AddComponent<GazeSounds>();
+  sounds->gaze = gaze;
+  sounds->source = camera->AddComponent<AudioSource>();
+  sounds->tick = ClipSynth::DwellTick();
+  sounds->press = ClipSynth::Press();
   return gaze;
 }
 }  // namespace GazeButtons

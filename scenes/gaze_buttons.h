@@ -23,7 +23,7 @@ GameObject* Button(const std::string& name, const std::string& caption, Transfor
 // the marker shown while the gaze rests on something.
 Slider* DwellSlider();
 // The gaze on the headset camera: rays against the pressable and "empty" layers, with its
-// aiming mark at the centre of the picture.
+// aiming mark at the centre of the picture and its sounds (the dwell's ticks, the press).
 ButtonPusherControl* AddGaze(GameObject* camera, Slider* slider);
 
 // A standing player's headset for the menu scenes: the rig "Headset" on the grass where the

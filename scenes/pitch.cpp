@@ -1,5 +1,6 @@
 #include "scenes/pitch.h"
 
+#include "ball/ball_contact_sounds.h"
 #include "ball/ball_manager.h"
 #include "ball/ball_shadow_script.h"
 #include "ball/kick_sound_rotation.h"
@@ -117,6 +118,27 @@ GameObject* BuildTeamMate() {
   return mate;
 }
 
+// What the ball sounds like against the goal, the grass, heads and the keeper, and when it goes
+// out of play past the goal. A shot at 20 m/s rings the post fully; bounces on the grass under
+// 1.2 m/s (a rolling ball's jitter) are silent.
+void AddContactSounds(GameObject& ball) {
+  auto* sounds = ball.AddComponent<BallContactSounds>();
+  sounds->source = ball.AddComponent<AudioSource>();
+  using Row = BallContactSounds::Row;
+  sounds->rows = {
+      Row{"Shtanga", ClipSynth::Post(), 1.f, 1.f, 15.f},
+      // A goal swishes as the ball enters the goal (its speed is cut there); the side netting
+      // and the roof sound by the speed they are hit at.
+      Row{"Gate", ClipSynth::Net(), 0.7f, 0.f, 0.f, false, true, 1.f},
+      Row{"Net", ClipSynth::Net(), 0.7f, 0.5f, 12.f},
+      Row{"Grass", ClipSynth::Grass(), 0.8f, 1.2f, 10.f},
+      Row{"Head", ClipSynth::Header(), 0.9f, 0.5f, 10.f},
+      // One save, however many of the keeper's parts the ball meets.
+      Row{"GoalKeeper", ClipSynth::Save(), 0.9f, 0.f, 0.f, true, true, 1.5f},
+      Row{"Respawn", ClipSynth::Miss(), 0.8f, 0.f, 0.f, false, true, 2.f},
+  };
+}
+
 void BuildBall(GameObject& ball) {
   ball.tag = "Ball";
   auto* rb = ball.AddComponent<Rigidbody>();
@@ -125,10 +147,10 @@ void BuildBall(GameObject& ball) {
   rb->SetAngularDrag(kBallAngularDrag);
   rb->SetMaxAngularVelocity(kBallMaxSpin);
   ball.AddComponent<SphereCollider>()->SetRadius(kBallRadius);
-  auto* kickSource = ball.AddComponent<AudioSource>();
-  (void)kickSource;
+  ball.AddComponent<AudioSource>();  // the kick's (first, so that KickSoundRotation takes it)
   auto* kick = ball.AddComponent<KickSoundRotation>();
   kick->clips = {ClipSynth::Kick()};
+  AddContactSounds(ball);
 
   GameObject* model = GameObject::Create("BallModel", ball.transform());
   model->transform()->SetLocalScale(Vector3{2 * kBallRadius});

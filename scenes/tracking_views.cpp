@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "calibration/sensor_point_replacer.h"
+#include "flow/calibration_feedback.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/clip_synth.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/prefab.h"
 #include "platform/render/camera.h"
@@ -217,8 +220,31 @@ SkeletonCreatorController* PlaceFigures() {
 
 namespace TrackingViews {
 
+// --- the calibration's success
+// ------------------------------------------------------------------------------
+
+// "CALIBRATED" on a dark band a little above the middle of the headset view, where the
+// calibration view was, with a rising chime.
+CalibrationFeedback* PlaceCalibrationFeedback(const PlayerRig& rig) {
+  GameObject* go = GameObject::Create("CalibrationFeedback", rig.camera->transform());
+  auto* feedback = go->AddComponent<CalibrationFeedback>();
+  feedback->chime = go->AddComponent<AudioSource>();
+  feedback->chime->clip = ClipSynth::Calibrated();
+  GameObject* panel = GameObject::Create("CalibratedPanel", go->transform());
+  panel->transform()->SetLocalPosition({0, 0.14f, 1.2f});
+  GameObject* band = GameObject::Create("CalibratedBand", panel->transform());
+  band->transform()->SetLocalPosition({0, 0, 0.01f});
+  Flat(band, PrimitiveType::Quad, {0.8f, 0.17f, 1}, {0.02f, 0.08f, 0.03f, 1});
+  Text("CalibratedText", panel->transform(), Vec3::zero, "CALIBRATED", 0.1f,
+       {0.35f, 1.f, 0.45f, 1});
+  feedback->panel = panel;
+  panel->SetActive(false);
+  return feedback;
+}
+
 Placed Place(const PlayerRig& rig) {
   Placed p;
+  if (rig.camera) p.calibrated = PlaceCalibrationFeedback(rig);
   p.calibrationView = PlaceCalibrationView();
   p.issues = PlaceBorderMarkers(rig);
   p.warningGrid = PlaceWarningGrid();

@@ -60,8 +60,9 @@ void WindowModule::OpenWindow(Engine& engine) {
   if (sound_->ok()) {
     Audio::SetOutput(sound_.get());
   } else {
+    Debug::LogWarning("engine: no sound device (" + sound_->failure() +
+                      "); sounds go to the silent recorder");
     sound_.reset();
-    Debug::LogWarning("engine: no sound device; sounds go to the silent recorder");
   }
   lastFrame_ = std::chrono::steady_clock::now();
   (void)engine;

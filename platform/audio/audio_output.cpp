@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/engine/engine.h"
+
 namespace {
 AudioOutput* g_output = nullptr;
 std::atomic<uint64_t> g_voice{0};
@@ -12,6 +14,11 @@ int SilentRecorder::CountPlayed(const std::string& clipName) const {
   return static_cast<int>(std::count_if(played_.begin(), played_.end(), [&](const SoundStart& s) {
     return s.clip && s.clip->name() == clipName;
   }));
+}
+
+void SilentRecorder::Stop(uint64_t voice) {
+  stopped_.push_back(voice);
+  stopTimes_.push_back(Engine::HasCurrent() ? Engine::Current().time().unscaledTime : 0.0);
 }
 
 namespace Audio {

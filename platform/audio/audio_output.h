@@ -31,19 +31,23 @@ class AudioOutput {
 class SilentRecorder : public AudioOutput {
  public:
   void Start(const SoundStart& s) override { played_.push_back(s); }
-  void Stop(uint64_t voice) override { stopped_.push_back(voice); }
+  void Stop(uint64_t voice) override;
   const std::vector<SoundStart>& played() const { return played_; }
   const std::vector<uint64_t>& stopped() const { return stopped_; }
+  // When each of stopped() was stopped (unscaled simulated seconds).
+  const std::vector<double>& stopTimes() const { return stopTimes_; }
   // Number of starts of the clip with that name.
   int CountPlayed(const std::string& clipName) const;
   void Clear() {
     played_.clear();
     stopped_.clear();
+    stopTimes_.clear();
   }
 
  private:
   std::vector<SoundStart> played_;
   std::vector<uint64_t> stopped_;
+  std::vector<double> stopTimes_;
 };
 
 namespace Audio {

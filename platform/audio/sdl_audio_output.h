@@ -1,7 +1,10 @@
-// The sound device through SDL2 audio: mixes the playing voices in SDL's audio thread.
+// The sound device through SDL2 audio: mixes the playing voices (AudioMixer) in SDL's audio
+// thread. The sound libraries' own complaints (ALSA's lines on standard error when there is no
+// card) are kept quiet; failure() says in one line why there is no device.
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/audio/audio_output.h"
 
@@ -11,6 +14,8 @@ class SdlAudioOutput : public AudioOutput {
   SdlAudioOutput();
   ~SdlAudioOutput() override;
   bool ok() const;
+  // Why the device could not be opened ("" when it was).
+  const std::string& failure() const;
   void Start(const SoundStart& s) override;
   void Stop(uint64_t voice) override;
   // Silences everything while paused (window minimised).
