@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -56,6 +59,12 @@ Heard RunHere(const std::string& name, const std::string& line) {
   return h;
 }
 
+nlohmann::json Named(const nlohmann::json& dump, const std::string& name) {
+  for (const auto& o : dump["objects"])
+    if (o["name"] == name) return o;
+  return nlohmann::json::object();
+}
+
 // The seconds of the first log line with `text`, or -1.
 double LoggedAt(const std::string& log, const std::string& text) {
   std::istringstream in(log);
@@ -66,7 +75,9 @@ double LoggedAt(const std::string& log, const std::string& text) {
 
 TEST(SoundRun, FreePlayKicksCheersWhistlesAndMixesBelowClipping) {
   constexpr double kSeconds = 40;
-  Heard h = RunHere("sound_free", "--start-scene freeScene --player bot --seconds 40");
+  const std::string dump = ScratchDir("sound_free_dump") + "/dump.json";
+  Heard h = RunHere("sound_free",
+                    "--start-scene freeScene --player bot --seconds 40 --dump-scene " + dump);
   ASSERT_EQ(h.status, 0) << h.log;
   const BotLine bot = LastBotLine(h.log);
   ASSERT_GE(bot.goals, 1) << h.log;
@@ -99,6 +110,17 @@ TEST(SoundRun, FreePlayKicksCheersWhistlesAndMixesBelowClipping) {
         << "the goal at " << w->time << " does not swish";
   EXPECT_GE(h.Of("grass").size(), 1u) << "kicked balls land";
 
+  // The tally in the headset view has every goal, and every strike it counts thudded.
+  const nlohmann::json tally = Named(nlohmann::json::parse(ReadFile(dump)), "ShotTally");
+  ASSERT_TRUE(tally.contains("text")) << "no tally text";
+  int goals = -1, strikes = -1;
+  ASSERT_EQ(std::sscanf(tally["text"].get<std::string>().c_str(), "GOALS %d\nKICKS %d", &goals,
+                        &strikes),
+            2);
+  EXPECT_EQ(goals, bot.goals);
+  EXPECT_GE(strikes, bot.goals);
+  EXPECT_LE(strikes, static_cast<int>(kicks.size()));
+
   // The crowd hums from the start, once, looping.
   const auto murmur = h.Of("crowdMurmur");
   ASSERT_EQ(murmur.size(), 1u);
@@ -125,6 +147,40 @@ TEST(SoundRun, FreePlayKicksCheersWhistlesAndMixesBelowClipping) {
   EXPECT_LT(peak, 1.f);
   EXPECT_LT(static_cast<double>(bent) / static_cast<double>(mix.size()), 1e-3) << "peak " << peak;
   EXPECT_GT(std::sqrt(energy / static_cast<double>(mix.size())), 0.01) << "something is heard";
+}
+
+// In the arcade the referee also whistles each ball put back; the keeper's saves gasp.
+TEST(SoundRun, TheArcadeWhistlesEachRestartAndEachGoal) {
+  Heard h = RunHere("sound_arcade", "--start-scene arcadeScene --player bot --seconds 70");
+  ASSERT_EQ(h.status, 0) << h.log;
+  const BotLine bot = LastBotLine(h.log);
+  ASSERT_GE(bot.kicks, 3) << h.log;
+  int restarts = 0;
+  std::istringstream in(h.log);
+  for (std::string l; std::getline(in, l);) restarts += l.size() > 8 && l.ends_with(" I wristle");
+  EXPECT_GE(restarts, 3);
+  EXPECT_EQ(static_cast<int>(h.Of("whistle").size()), restarts + bot.goals);
+  float peak = 0;
+  for (float x : Audio::Render(h.sounds, 70)) peak = std::max(peak, std::fabs(x));
+  EXPECT_LT(peak, AudioMixer::kKnee + 0.1f);
+}
+
+// A shot well wide of the post: its thud, then the crowd's groan as it goes out past the goal
+// line, and no goal's sounds.
+TEST(SoundRun, AShotWideOfTheGoalIsGroanedAt) {
+  const std::string script = ScratchDir("sound_wide_script") + "/wide.txt";
+  std::ofstream(script) << "0.2 tpose 2\n2.3 stand\n3.5 step 0.1 -0.15\n4.3 kick right 28 0.9\n";
+  Heard h = RunHere("sound_wide",
+                    "--start-scene arcadeScene --player script:" + script + " --seconds 8.5");
+  ASSERT_EQ(h.status, 0) << h.log;
+  const auto kicks = h.Of("kick");
+  const auto misses = h.Of("miss");
+  ASSERT_GE(kicks.size(), 1u);
+  ASSERT_EQ(misses.size(), 1u);
+  EXPECT_GT(misses[0]->time, kicks[0]->time);
+  EXPECT_LT(misses[0]->time, kicks[0]->time + 3);
+  EXPECT_TRUE(h.Of("goalCheer").empty());
+  EXPECT_TRUE(h.Of("net").empty());
 }
 
 // The menu's gaze: ticks while the dwell runs, then the press, before free play is loaded.
