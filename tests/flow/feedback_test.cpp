@@ -36,6 +36,8 @@ class Feedback : public testing::Test {
 };
 
 TEST_F(Feedback, TheTallyCountsGoalsAndStrikes) {
+  const int goalListeners = BallManager::GoalEvent.Count();
+  const int kickListeners = BallManager::KickEvent.Count();
   GameObject* go = GameObject::Create("ShotTally");
   auto* counter = go->AddComponent<ShotCounter>();
   counter->text = go->AddComponent<TextMesh>("");
@@ -64,8 +66,8 @@ TEST_F(Feedback, TheTallyCountsGoalsAndStrikes) {
   }
   Destroy(go);
   Run(kFrame);
-  BallManager::GoalEvent.Raise();  // no longer heard
-  EXPECT_EQ(counter->goals, 2);
+  EXPECT_EQ(BallManager::GoalEvent.Count(), goalListeners) << "no longer heard";
+  EXPECT_EQ(BallManager::KickEvent.Count(), kickListeners);
 }
 
 TEST_F(Feedback, ACalibrationSuccessShowsTheWordAndChimesUntilTheNextOneIsOver) {
@@ -118,13 +120,13 @@ TEST_F(Feedback, TheCrowdHumsFromTheStartAndTheRefereeWhistlesEachGoal) {
   Run(2.0);
   BallManager::GoalEvent.Raise();
   EXPECT_EQ(recorder.CountPlayed("whistle"), 2);
+  const int listeners = BallManager::GoalEvent.Count();
   Destroy(go);
   Run(kFrame);
   const auto& stopped = recorder.stopped();
   EXPECT_NE(std::find(stopped.begin(), stopped.end(), recorder.played()[0].voice), stopped.end())
       << "the murmur stops with its scene";
-  BallManager::GoalEvent.Raise();
-  EXPECT_EQ(recorder.CountPlayed("whistle"), 2);
+  EXPECT_EQ(BallManager::GoalEvent.Count(), listeners - 1) << "no longer heard";
 }
 
 }  // namespace
