@@ -58,10 +58,10 @@ float KeyboardPlayer::ChargedStrength(double heldSeconds) {
 }
 
 float KeyboardPlayer::Charge(double now) const {
-  const double from = std::min(chargeFrom_[0] < 0 ? now : chargeFrom_[0],
-                               chargeFrom_[1] < 0 ? now : chargeFrom_[1]);
-  if (chargeFrom_[0] < 0 && chargeFrom_[1] < 0) return -1.f;
-  return ChargedStrength(now - from);
+  double from = -1;
+  for (double t : chargeFrom_)
+    if (t >= 0 && (from < 0 || t < from)) from = t;
+  return from < 0 ? -1.f : ChargedStrength(now - from);
 }
 
 void KeyboardPlayer::PollKicks(double now, std::vector<std::string>& out) {
@@ -77,7 +77,7 @@ void KeyboardPlayer::PollKicks(double now, std::vector<std::string>& out) {
   }
 }
 
-void KeyboardPlayer::PollBall(const Present& present, std::vector<std::string>& out, double now) {
+void KeyboardPlayer::PollBall(double now, const Present& present, std::vector<std::string>& out) {
   if (Input::GetKeyDown(KeyCode::F))
     out.push_back(Line(now, std::string("touch left ") + kLeftHandButton));
   if (Input::GetKeyDown(KeyCode::G))
@@ -90,7 +90,7 @@ void KeyboardPlayer::PollBall(const Present& present, std::vector<std::string>& 
                                 Num(static_cast<float>(kDropLookSeconds))));
 }
 
-void KeyboardPlayer::PollHead(std::vector<std::string>& out, double now) {
+void KeyboardPlayer::PollHead(double now, std::vector<std::string>& out) {
   float yaw = yaw_, pitch = pitch_;
   if (Input::pointerHeld() || Input::GetMouseButton(1)) {
     Vector2 d = Input::mouseDelta();
@@ -115,7 +115,7 @@ std::vector<std::string> KeyboardPlayer::Poll(double now, Vector2 picture, const
   if (Input::GetKeyDown(KeyCode::T)) emit("tpose 3");
   PollKicks(now, out);
   if (Input::GetKeyDown(KeyCode::H)) emit("header");
-  PollBall(present, out, now);
+  PollBall(now, present, out);
   struct StepKey {
     KeyCode key;
     float dx, dz;
@@ -139,7 +139,7 @@ std::vector<std::string> KeyboardPlayer::Poll(double now, Vector2 picture, const
     emit(visitor_ ? "visitor off" : "visitor 0.25 -0.8");
     visitor_ = !visitor_;
   }
-  PollHead(out, now);
+  PollHead(now, out);
 
   // Two fingers: the 2 key, or both mouse buttons held together.
   const bool two =

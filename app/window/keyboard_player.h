@@ -46,8 +46,8 @@ class KeyboardPlayer {
 
  private:
   void PollKicks(double now, std::vector<std::string>& out);
-  void PollBall(const Present& present, std::vector<std::string>& out, double now);
-  void PollHead(std::vector<std::string>& out, double now);
+  void PollBall(double now, const Present& present, std::vector<std::string>& out);
+  void PollHead(double now, std::vector<std::string>& out);
   float yaw_ = 0.f, pitch_ = 0.f;
   double chargeFrom_[2] = {-1, -1};  // when each kick key went down (< 0: not held)
   bool inView_ = true;

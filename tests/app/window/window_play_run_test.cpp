@@ -15,6 +15,7 @@
 #include "app/window/keyboard_player.h"
 #include "app/window/keys_help.h"
 #include "app/window/kick_charge_bar.h"
+#include "app/window/sdl_window.h"
 #include "platform/engine/debug_log.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
@@ -212,20 +213,88 @@ void PlayTheWindow() {
   EXPECT_FALSE(seen.heldAfterFirstEscape);
   EXPECT_LT(seen.endedAt, 25.0);
 }
-}  // namespace
-
-TEST(WindowPlayRun, MouseLooksKeysKickTouchButtonsAndF1ShowsTheHelp) {
+// Runs `test` (a function of this file) in this binary again under xvfb-run: only there is
+// there a display for the window.
+void UnderXvfb(const std::string& test, const std::function<void()>& body) {
   if (std::getenv(kUnderXvfb)) {
-    PlayTheWindow();
+    body();
     return;
   }
   ASSERT_EQ(std::system("command -v xvfb-run >/dev/null"), 0) << "xvfb-run (package xvfb) missing";
   const std::string d = ScratchDir("window_play_outer");
   const std::string cmd = std::string(kUnderXvfb) + "=1 xvfb-run -a -s '-screen 0 1280x720x24' " +
-                          VRF_TEST_BINARY + " --gtest_filter=WindowPlayRun.* >" + d +
-                          "/out.txt 2>&1";
+                          VRF_TEST_BINARY + " --gtest_filter=" + test + " >" + d + "/out.txt 2>&1";
   const int status = std::system(cmd.c_str());
   const std::string out = ReadFile(d + "/out.txt");
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+}
+
+// The window's own part of mouse-look, event by event: which clicks take the pointer, where
+// clicks point while it is held, and the Esc that lets it go.
+void HoldAndLetGoOfThePointer() {
+  Engine engine;
+  Input::Reset();
+  SdlWindow window("pointer", 640, 360);
+  std::vector<Vector2> clicks;
+  bool onUi = true;
+  SdlWindow::Handlers h;
+  h.click = [&](Vector2 at) {
+    clicks.push_back(at);
+    return onUi;
+  };
+  auto frame = [&] {
+    engine.Frame(0.02);
+    window.PollEvents(h);
+  };
+  frame();
+  PushClick(100, 50);  // on a UI element: pressed, fed as a tap there, the pointer stays free
+  frame();
+  EXPECT_FALSE(window.pointerHeld());
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(clicks[0], Vector2(100, 50));
+  onUi = false;
+  PushClick(300, 200);  // on nothing: takes the pointer, and the game does not see the click
+  frame();
+  EXPECT_TRUE(window.pointerHeld());
+  EXPECT_TRUE(Input::pointerHeld());
+  EXPECT_FALSE(Input::GetMouseButtonDown(0));
+  EXPECT_FALSE(Input::GetMouseButtonUp(0));
+  PushMouseMove(25, -10);
+  PushClick(10, 10);  // held: every click points at the middle
+  frame();
+  EXPECT_EQ(Input::mouseDelta(), Vector2(25, 10));
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  ASSERT_EQ(clicks.size(), 3u);
+  EXPECT_EQ(clicks[2], Vector2(window.width() / 2.f, window.height() / 2.f));
+  PushTap(SDL_SCANCODE_ESCAPE);  // lets go; the game does not see that Esc
+  frame();
+  EXPECT_FALSE(window.pointerHeld());
+  EXPECT_FALSE(Input::pointerHeld());
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
+  EXPECT_FALSE(Input::GetKeyUp(KeyCode::Escape));
+  PushTap(SDL_SCANCODE_ESCAPE);  // the pointer free: the game's Esc
+  frame();
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+  PushClick(300, 200);
+  frame();
+  ASSERT_TRUE(window.pointerHeld());
+  SDL_Event lost{};
+  lost.type = SDL_WINDOWEVENT;
+  lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_PushEvent(&lost);
+  frame();
+  EXPECT_FALSE(window.pointerHeld()) << "losing the focus lets go";
+  Input::Reset();
+}
+}  // namespace
+
+TEST(WindowPlayRun, MouseLooksKeysKickTouchButtonsAndF1ShowsTheHelp) {
+  UnderXvfb("WindowPlayRun.MouseLooksKeysKickTouchButtonsAndF1ShowsTheHelp", PlayTheWindow);
+}
+
+TEST(WindowPointer, ClicksOnNothingHoldThePointerAndEscapeLetsItGo) {
+  UnderXvfb("WindowPointer.ClicksOnNothingHoldThePointerAndEscapeLetsItGo",
+            HoldAndLetGoOfThePointer);
 }
