@@ -97,6 +97,8 @@ void PlayerModule::Setup(Engine& engine, const Options& o) {
     }
     if (ResolvePlayer(o) == "keyboard") {
       keyboard_ = std::make_unique<KeyboardPlayer>();
+      keyboard_->maxYawDeg = VirtualPlayer::kMaxHeadYaw;
+      keyboard_->maxPitchDeg = VirtualPlayer::kMaxHeadPitch;
       keyboardRunner_ = std::make_unique<ScriptRunner>(PlayerScript{"keyboard", {}});
       KeysHelp::Create();
       chargeBar_ = KickChargeBar::Create(keyboard_.get());

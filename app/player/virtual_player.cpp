@@ -115,9 +115,6 @@ SpineV Keys(double dt, const SpineV& from, std::initializer_list<std::pair<doubl
   return v0;
 }
 
-// A head turned fully to the side, either way.
-constexpr float kMaxHeadYaw = 90.f;
-
 HeadV AnglesTowards(const Ctx& c, const Vector3& point) {
   Vector3 d = glm::inverse(c.model->TorsoFrame(c.pose)) * (point - c.model->HeadPosition(c.pose));
   float len = glm::length(d);
@@ -258,7 +255,8 @@ void VirtualPlayer::Header(double t) {
 }
 
 void VirtualPlayer::Look(double t, float yawDeg, float pitchDeg) {
-  HeadV to{std::clamp(yawDeg, -kMaxHeadYaw, kMaxHeadYaw), std::clamp(pitchDeg, -70.f, 70.f)};
+  HeadV to{std::clamp(yawDeg, -kMaxHeadYaw, kMaxHeadYaw),
+           std::clamp(pitchDeg, -kMaxHeadPitch, kMaxHeadPitch)};
   ch_->lookRest = to;
   ch_->head.Add(t, [to](double dt, const HeadV& f, const Ctx&) {
     float angle = std::max(std::fabs(to.yaw - f.yaw), std::fabs(to.pitch - f.pitch));
@@ -275,7 +273,7 @@ void VirtualPlayer::LookAt(double t, PointFn point, double seconds) {
     if (!p) return f;
     HeadV to = AnglesTowards(c, *p);
     to.yaw = std::clamp(to.yaw, -kMaxHeadYaw, kMaxHeadYaw);
-    to.pitch = std::clamp(to.pitch, -70.f, 70.f);
+    to.pitch = std::clamp(to.pitch, -kMaxHeadPitch, kMaxHeadPitch);
     if (dt < seconds) return Mix(f, to, Ease(dt / 0.25));
     return Mix(to, rest, Ease((dt - seconds) / 0.25));
   });

@@ -39,8 +39,10 @@ class VirtualPlayer : public nuitrack::UserSource {
 
   // Ankle speed of a kick's strike for a strength 0..1 (metres per second).
   static float KickSpeed(float strength);
-  static constexpr float kWalkSpeed = 1.2f;  // leave, enter, step (metres per second)
-  static constexpr float kOutOfView = 2.6f;  // how far sideways leave walks (+x)
+  static constexpr float kWalkSpeed = 1.2f;     // leave, enter, step (metres per second)
+  static constexpr float kMaxHeadYaw = 90.f;    // a head turned fully to the side, either way
+  static constexpr float kMaxHeadPitch = 70.f;  // up or down
+  static constexpr float kOutOfView = 2.6f;     // how far sideways leave walks (+x)
 
   void Stand(double t);
   void TPose(double t, double seconds);

@@ -99,8 +99,8 @@ void KeyboardPlayer::PollHead(double now, std::vector<std::string>& out) {
   }
   if (Input::GetKeyDown(KeyCode::Q)) yaw -= 15.f;
   if (Input::GetKeyDown(KeyCode::E)) yaw += 15.f;
-  yaw = Mathf::Clamp(yaw, -170.f, 170.f);
-  pitch = Mathf::Clamp(pitch, -80.f, 80.f);
+  yaw = Mathf::Clamp(yaw, -maxYawDeg, maxYawDeg);
+  pitch = Mathf::Clamp(pitch, -maxPitchDeg, maxPitchDeg);
   if (yaw == yaw_ && pitch == pitch_) return;
   yaw_ = yaw;
   pitch_ = pitch;

@@ -18,6 +18,9 @@ class KeyboardPlayer {
  public:
   float mouseDegreesPerPixel = 0.15f;
   float stepMetres = 0.25f;
+  // How far the head turns (the player's own limits): mouse movement beyond them is not kept,
+  // so the head turns back at once when the mouse does.
+  float maxYawDeg = 90.f, maxPitchDeg = 70.f;
   static constexpr float kChargeSeconds = 1.f;  // held this long: full strength
   static constexpr float kTapStrength = 0.25f;  // a kick key only tapped
 

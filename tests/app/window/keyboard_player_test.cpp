@@ -134,8 +134,14 @@ TEST_F(KeyboardPlayerTest, MouseTurnsTheHeadOnlyWhileTheRightButtonIsHeld) {
   InputFeed::AddMouseDelta({100.f, 20.f});
   EXPECT_EQ(keys.Poll(1.0, {800.f, 600.f}), std::vector<std::string>{"1.0000 look 15.00 3.00"});
   engine.Frame(0.02);
-  InputFeed::AddMouseDelta({0.f, 10000.f});  // the pitch stops at 80 degrees
-  EXPECT_EQ(keys.Poll(1.0, {800.f, 600.f}), std::vector<std::string>{"1.0000 look 15.00 80.00"});
+  InputFeed::AddMouseDelta({0.f, 10000.f});  // the pitch stops where the head does
+  EXPECT_EQ(keys.Poll(1.0, {800.f, 600.f}), std::vector<std::string>{"1.0000 look 15.00 70.00"});
+  engine.Frame(0.02);
+  InputFeed::AddMouseDelta({10000.f, -100.f});  // the yaw too; back down at once
+  EXPECT_EQ(keys.Poll(1.0, {800.f, 600.f}), std::vector<std::string>{"1.0000 look 90.00 55.00"});
+  engine.Frame(0.02);
+  InputFeed::AddMouseDelta({-20.f, 0.f});
+  EXPECT_EQ(keys.Poll(1.0, {800.f, 600.f}), std::vector<std::string>{"1.0000 look 87.00 55.00"});
 }
 
 // While the window holds the pointer, every movement turns the head, no button needed.
