@@ -13,6 +13,7 @@
 #include "platform/physics/sphere_collider.h"
 #include "platform/render/mesh_renderer.h"
 #include "scenes/player_rig.h"
+#include "scenes/surfaces.h"
 
 namespace Pitch {
 namespace {
@@ -49,11 +50,13 @@ void BuildGoal(Objects& out) {
   const float postX = kGoalHalfWidth + t / 2;
   const float barY = kGoalHeight + t / 2;
   // Posts and crossbar stand on the goal line.
-  Box("LeftPost", "Shtanga", o + Vector3{postX, barY / 2, 0}, {t, barY + t / 2, t}, false, kWhite,
-      g);
-  Box("RightPost", "Shtanga", o + Vector3{-postX, barY / 2, 0}, {t, barY + t / 2, t}, false, kWhite,
-      g);
-  Box("Crossbar", "Shtanga", o + Vector3{0, barY, 0}, {2 * postX + t, t, t}, false, kWhite, g);
+  for (GameObject* post : {Box("LeftPost", "Shtanga", o + Vector3{postX, barY / 2, 0},
+                               {t, barY + t / 2, t}, false, kWhite, g),
+                           Box("RightPost", "Shtanga", o + Vector3{-postX, barY / 2, 0},
+                               {t, barY + t / 2, t}, false, kWhite, g),
+                           Box("Crossbar", "Shtanga", o + Vector3{0, barY, 0},
+                               {2 * postX + t, t, t}, false, kWhite, g)})
+    post->GetComponent<BoxCollider>()->SetMaterial(Surfaces::Post());
   // The net: back, sides and roof, 2 m deep behind the line. The boards are 0.4 m thick so that
   // a 20 m/s ball (0.2 m per physics step) cannot pass through between two steps.
   const float netW = 2 * (kGoalHalfWidth + t);
@@ -146,7 +149,9 @@ void BuildBall(GameObject& ball) {
   rb->SetDrag(kBallDrag);
   rb->SetAngularDrag(kBallAngularDrag);
   rb->SetMaxAngularVelocity(kBallMaxSpin);
-  ball.AddComponent<SphereCollider>()->SetRadius(kBallRadius);
+  auto* surface = ball.AddComponent<SphereCollider>();
+  surface->SetRadius(kBallRadius);
+  surface->SetMaterial(Surfaces::Ball());
   ball.AddComponent<AudioSource>();  // the kick's (first, so that KickSoundRotation takes it)
   auto* kick = ball.AddComponent<KickSoundRotation>();
   kick->clips = {ClipSynth::Kick()};

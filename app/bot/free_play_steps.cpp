@@ -10,6 +10,7 @@
 
 #include "app/bot/bot.h"
 #include "app/bot/bot_steps.h"
+#include "app/bot/header_aim.h"
 #include "app/player/virtual_player.h"
 #include "ball/ball_manager.h"
 #include "ball/score_manager.h"
@@ -18,6 +19,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/random.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/sphere_collider.h"
 #include "platform/sensor/scene_mapping.h"
 #include "scenes/pitch.h"
 #include "scenes/player_rig.h"
@@ -49,7 +51,10 @@ struct FreePlay {
   struct Thrown {
     Ref<BallManager> ball;
     bool headed = false;
-    bool tried = false;
+    bool tried = false;    // the head went for it
+    bool aimed = false;    // a place for the head was looked for
+    double until = 0;      // the head is busy with it until then
+    Vector3 stepped{0.f};  // the step taken for it, walked back after the header
   };
   std::vector<Thrown> thrown;
   // The ball being lined up and the point of the goal line aimed at (chosen once per ball).
@@ -65,8 +70,10 @@ struct FreePlay {
   bool stepBack = false;
   double tableSince = -1;  // the arcade's final table shown since
   double lastLook = -1e9;
-  // This step's balls, reused from step to step.
+  // This step's balls, reused from step to step; the places of the head for a header.
   std::vector<BallManager*> found, balls;
+  std::vector<HeadMove> moves;
+  std::vector<Vector3> heads;
 
   bool Tracked(BallManager* b) const {
     for (const Thrown& t : thrown)
@@ -107,22 +114,74 @@ bool IsThrown(BallManager* b) {
   return !b->canBeTriggeredByGoalkeeper;
 }
 
-// Heads a thrown ball when it is about to arrive, and counts the header once the header rule
-// has turned it (the rule sets canBeTriggeredByGoalkeeper). True while the ball is coming.
+constexpr double kAimLead = 0.35;  // the head needs this long to get where it aims
+
+// Puts the head where the header sends the ball at the target and returns the seconds to the
+// contact; nullopt when no place of the head meets the ball in time.
+std::optional<double> AimHeader(FreePlay& fp, Bot& bot, const Bot::Context& c, BallManager* b,
+                                FreePlay::Thrown& thrown) {
+  SphereCollider* head = HeadCollider();
+  auto* ball = b->GetComponent<SphereCollider>();
+  if (!head || !ball || !b->CenterOfGate) return std::nullopt;
+  std::optional<Vector3> aimed = fp.aim ? fp.aim() : std::nullopt;
+  const Vector3 target = aimed ? *aimed : b->CenterOfGate->position();
+  const float tolerance = aimed ? 0.6f : 1.f;  // a zombie's body; the goal mouth
+  HeadMoves(*head, target, fp.moves);
+  fp.heads.clear();
+  for (const HeadMove& m : fp.moves) fp.heads.push_back(m.head);
+  const HeaderWorld w = HeaderWorldOf(*ball, *head);
+  const HeaderBall now{b->transform()->position(), b->rb->velocity()};
+  std::optional<HeaderAim> best = BestHead(w, now, fp.heads, target, tolerance);
+  if (!best || best->seconds < kAimLead) return std::nullopt;
+  const HeadMove& m = fp.moves[best->index];
+  VirtualPlayer& player = c.control.player();
+  if (m.gaze != Vec3::zero) {
+    const Vector3 look =
+        SceneMapping::Current().ToRoom(head->transform()->position() + m.gaze * 20.f);
+    player.LookAt(
+        c.now, [look] { return std::optional<Vector3>(look); }, best->seconds + 0.3);
+  } else {
+    const Vector3 from = head->transform()->position();
+    const Vector3 step = Room(from + m.step) - Room(from);
+    player.Step(c.now, step.x, step.z);
+    thrown.stepped = step;
+  }
+  Debug::Log("bot: aim header, miss " + Fmt::Fixed(std::sqrt(best->cost), 2));
+  bot.Acted(c);
+  return best->seconds;
+}
+
+// Heads a thrown ball: once it has left the machine the head goes where the header sends it at
+// the target (or, with no such place, nods into it when it is about to arrive); the header is
+// counted once the header rule has turned the ball (the rule sets canBeTriggeredByGoalkeeper).
+// True while the ball is coming.
 bool Heading(FreePlay& fp, Bot& bot, const Bot::Context& c, BallManager* b) {
   auto it = std::find_if(fp.thrown.begin(), fp.thrown.end(),
                          [b](const FreePlay::Thrown& t) { return t.ball.get() == b; });
-  if (it == fp.thrown.end()) it = fp.thrown.insert(fp.thrown.end(), {b, false, false});
-  if (it->tried && b->rb->isKinematic()) *it = {b, false, false};  // the arcade ball again
+  if (it == fp.thrown.end()) it = fp.thrown.insert(fp.thrown.end(), {b});
+  if (it->tried && b->rb->isKinematic()) *it = {b};  // the arcade ball again
   if (it->tried) {
     if (!it->headed && b->canBeTriggeredByGoalkeeper) {
       it->headed = true;
       ++fp.headers;
       Debug::Log("bot: header");
     }
-    return false;
+    if (it->headed && it->stepped != Vec3::zero) {  // back to the spot
+      c.control.player().Step(c.now, -it->stepped.x, -it->stepped.z);
+      it->stepped = Vec3::zero;
+    }
+    return !it->headed && c.now < it->until;
   }
-  if (b->rb->isKinematic()) return true;  // still in the machine
+  // Still in the machine, or not yet thrown.
+  if (b->rb->isKinematic() || Vec3::Magnitude(b->rb->velocity()) < 1.f) return true;
+  if (!it->aimed) {
+    it->aimed = true;
+    if (std::optional<double> contact = AimHeader(fp, bot, c, b, *it)) {
+      it->tried = true;
+      it->until = c.now + *contact + 0.3;
+      return true;
+    }
+  }
   Vector3 head = c.control.player().HeadAt(c.now).position;
   Vector3 ball = Room(b->transform()->position());
   Vector3 v = glm::inverse(SceneMapping::Current().roomToScene) * b->rb->velocity();
@@ -131,6 +190,7 @@ bool Heading(FreePlay& fp, Bot& bot, const Bot::Context& c, BallManager* b) {
   if (closing > 0.5f && Vec3::Magnitude(to) / closing < 0.25f) {
     c.control.player().Header(c.now);
     it->tried = true;
+    it->until = c.now + 0.5;
     bot.Acted(c);
   }
   return true;

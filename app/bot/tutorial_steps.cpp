@@ -37,12 +37,20 @@ bool WaitsForNext(const std::string& text) {
     if (text == t) return true;
   return false;
 }
+// The instruction on one line, its line breaks as blanks.
+std::string OneLine(std::string text) {
+  for (char& ch : text)
+    if (ch == '\n') ch = ' ';
+  return text;
+}
+
 bool IsExitHint(const std::string& text) { return text.starts_with("\nIF YOU WANT TO QUIT"); }
 
 struct Tutorial {
   double busyUntil = 0;   // looking at a button: free play waits too
   double reachUntil = 0;  // touching the head button: free play heads the ball meanwhile
   bool finished = false;  // looked back at the menu button
+  std::string read;       // the instruction last read
   double inMenuSince = -1;
 };
 
@@ -79,8 +87,12 @@ bool TutorialStep(Tutorial& t, Bot& bot, const Bot::Context& c) {
   if (scene != "freeScene") return false;
   GameObject* textObject = GameObject::Find("TutorialText");
   if (!textObject) return false;
-  if (c.now < t.busyUntil) return true;
   const std::string& text = textObject->GetComponent<TextMesh>()->text;
+  if (text != t.read) {
+    t.read = text;
+    if (!text.empty()) Debug::Log("bot: reads " + OneLine(text));
+  }
+  if (c.now < t.busyUntil) return true;
   if (WaitsForNext(text)) {
     if (bot.Ready(c)) LookAt(t, bot, c, "TutorialNextButton");
     return true;

@@ -1,5 +1,7 @@
 #include "platform/physics/collider.h"
 
+#include <algorithm>
+
 #include "platform/engine/game_object.h"
 #include "platform/physics/contact_dispatcher.h"
 #include "platform/physics/physics_internal.h"
@@ -23,6 +25,12 @@ void Collider::SetIsTrigger(bool on) {
     world_->MarkColliderDirty(this);
     world_->MarkAttachmentsDirty();
   }
+}
+
+void Collider::SetMaterial(const PhysicMaterial& m) {
+  material_ = m;
+  material_.friction = std::max(0.f, m.friction);
+  material_.bounciness = std::clamp(m.bounciness, 0.f, 1.f);
 }
 
 void Collider::ShapeChanged() {

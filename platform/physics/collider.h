@@ -8,6 +8,9 @@
 //
 // Sizes are in the object's local space: the object's world scale stretches the shape (spheres
 // and capsule radii take the largest of the relevant axes).
+//
+// The surface (friction, bounciness) is the collider's PhysicMaterial; a change applies to the
+// contacts of the next physics step.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +18,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/math/vecmath.h"
+#include "platform/physics/physic_material.h"
 
 class btCollisionShape;
 class PhysicsWorld;
@@ -31,6 +35,9 @@ class Collider : public Component {
   // A trigger reports overlaps (OnTrigger*) and never pushes anything.
   bool isTrigger() const { return isTrigger_; }
   void SetIsTrigger(bool on);
+  const PhysicMaterial& material() const { return material_; }
+  // Friction below 0 is taken as 0, bounciness is kept within 0 to 1.
+  void SetMaterial(const PhysicMaterial& m);
 
   // The body this collider belongs to, null for a static collider (or one not in a world).
   Rigidbody* attachedRigidbody() const;
@@ -54,6 +61,7 @@ class Collider : public Component {
 
   Vector3 center_{0.f};
   bool isTrigger_ = false;
+  PhysicMaterial material_;
   PhysicsWorld* world_ = nullptr;       // the world it is registered with, if any
   std::unique_ptr<ColliderSlot> slot_;  // the world's data for it while registered
 };

@@ -29,6 +29,9 @@ inline constexpr int kDefaultRaycastLayers = ~kIgnoreRaycastLayer;
 inline constexpr int kAllLayers = ~0;
 inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
 inline constexpr Vector3 kDefaultGravity{0.f, -9.81f, 0.f};
+// Contacts meeting slower than this (metres per second along the normal) do not bounce, so that
+// resting and rolling bodies settle; a game engine's usual value.
+inline constexpr float kBounceThreshold = 2.f;
 
 // The closest collider along the ray from `origin` in `direction` (any length) within
 // `maxDistance`, among colliders on the layers of `layerMask`. Triggers are hit too; a collider

@@ -7,6 +7,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/contact_dispatcher.h"
 #include "platform/physics/joint.h"
+#include "platform/physics/physics.h"
 #include "platform/physics/physics_internal.h"
 #include "platform/physics/rigidbody.h"
 
@@ -60,9 +61,34 @@ JointSlot::~JointSlot() = default;
 ColliderSlot::ColliderSlot() : rel(btTransform::getIdentity()) {}
 ColliderSlot::~ColliderSlot() = default;
 
+namespace {
+// The surface of one side of a contact point; the default one for a shape no collider owns.
+const PhysicMaterial& MaterialOf(const btCollisionObjectWrapper* w, int index) {
+  static const PhysicMaterial kPlain;
+  const Collider* c = ColliderOfObject(w->getCollisionObject(), index);
+  return c ? c->material() : kPlain;
+}
+
+// Bullet asks this for every contact point it adds or refreshes on an object flagged
+// CF_CUSTOM_MATERIAL_CALLBACK (all of ours): the two colliders' materials give the point's
+// friction and restitution. `index` is the child of a compound body.
+bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                      const btCollisionObjectWrapper* w1, int, int index1) {
+  const PhysicMaterial& a = MaterialOf(w0, index0);
+  const PhysicMaterial& b = MaterialOf(w1, index1);
+  cp.m_combinedFriction = PhysicMaterial::CombinedFriction(a, b);
+  cp.m_combinedRestitution = PhysicMaterial::CombinedBounciness(a, b);
+  return true;
+}
+}  // namespace
+
 BulletWorld::BulletWorld()
     : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
   world.getPairCache()->setOverlapFilterCallback(&filter);
+  // Bullet's hook is one for the process; set once, before any world steps.
+  static const bool hooked = (gContactAddedCallback = &CombineMaterials, true);
+  (void)hooked;
+  world.getSolverInfo().m_restitutionVelocityThreshold = Physics::kBounceThreshold;
 }
 BulletWorld::~BulletWorld() = default;
 
@@ -122,7 +148,7 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
   b->setUserPointer(rb);
   b->setUserIndex(kBodyObject);
   b->setSleepingThresholds(0.1f, 0.1f);
-  b->setFriction(0.6f);
+  b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
   b->setLinearVelocity(ToBt(rb->velocity_));
   b->setAngularVelocity(ToBt(rb->angularVelocity_));
   bodies_.push_back(rb);
@@ -323,11 +349,10 @@ void PhysicsWorld::RebuildCollider(Collider* c) {
     s.object = std::make_unique<btCollisionObject>();
     s.object->setUserPointer(c);
     s.object->setUserIndex(kColliderObject);
-    s.object->setFriction(0.6f);
   }
   btCollisionObject* o = s.object.get();
   o->setCollisionShape(s.shape.get());
-  int flags = 0;
+  int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
   if (s.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   flags |= s.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
   o->setCollisionFlags(flags);
@@ -649,8 +674,7 @@ Collider* ColliderOfObject(const btCollisionObject* o, int childIndex) {
 // Brings Bullet's poses and bounding boxes up to the scene for a query, once per change of the
 // world or of any transform: the rays of one frame share one sync.
 void PhysicsWorld::SyncForQueries() {
-  if (querySynced_ && queryRevision_ == revision_ &&
-      queryTransforms_ == Transform::ChangeCount())
+  if (querySynced_ && queryRevision_ == revision_ && queryTransforms_ == Transform::ChangeCount())
     return;
   Prepare();
   TakeTransforms();

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "tests/support/run_binary.h"
 
@@ -19,6 +20,7 @@ int CountLines(const std::string& log, const std::regex& re) {
 struct GameRun {
   std::string log;
   nlohmann::json dump;
+  nlohmann::json prefs;
   const nlohmann::json* Object(const std::string& name) const {
     for (const auto& o : dump["objects"])
       if (o["name"] == name) return &o;
@@ -35,7 +37,20 @@ GameRun RunGame(const std::string& name, const std::string& args) {
   run.log = ReadFile(d + "/l.txt");
   std::string dump = ReadFile(d + "/d.json");
   if (!dump.empty()) run.dump = nlohmann::json::parse(dump);
+  std::string prefs = ReadFile(d + "/p.json");
+  if (!prefs.empty()) run.prefs = nlohmann::json::parse(prefs);
   return run;
+}
+
+// Where each text is found in the log, each after the one before; npos from the first missing.
+std::vector<size_t> InOrder(const std::string& log, const std::vector<std::string>& texts) {
+  std::vector<size_t> at;
+  size_t from = 0;
+  for (const std::string& t : texts) {
+    from = from == std::string::npos ? from : log.find(t, from);
+    at.push_back(from);
+  }
+  return at;
 }
 
 // With the sensor: the intro's next press, a kicked goal on the kick-button step, the next
@@ -59,17 +74,56 @@ TEST(TutorialRun, TheBotKicksAGoalAndReachesTheHeadStep) {
   EXPECT_EQ(CountLines(r.log, std::regex(R"( I GK Spawn\n)")), 0);
 }
 
-// Head-only play starts with its own intro and asks for balls with the gaze buttons.
-TEST(TutorialRun, HeadOnlyPlayFollowsTheSensorlessChainToTheDropButtons) {
-  GameRun r = RunGame("tutorial_head_only",
-                  "--player bot:tutorial --library-load fail:3 --seconds 20 --seed 5");
-  EXPECT_GE(CountLines(r.log, std::regex(R"( I bot: look at TutorialNextButton\n)")), 2);
-  EXPECT_GE(CountLines(r.log, std::regex(R"( I bot: look at leftDrop\n)")), 1);
-  EXPECT_EQ(CountLines(r.log, std::regex(R"( I bot: kick )")), 0);
-  EXPECT_EQ((*r.Object("TutorialText"))["text"], "");
-  EXPECT_TRUE((*r.Object("leftDrop"))["active"].get<bool>());
-  EXPECT_TRUE((*r.Object("TUTORIALText"))["active"].get<bool>());
-  EXPECT_FALSE((*r.Object("FREEGAMEText"))["active"].get<bool>());
+// The whole tutorial, to its exit step and back in the menu: with the sensor (kicks, the head
+// button, the machine's ball headed in) and without it (the sensorless chain, headers only),
+// on two seeds each. Every step is read once and in order, the targets and the keeper come,
+// the preference is stored and the run ends in the menu long before its time is up.
+TEST(TutorialRun, TheBotFinishesTheTutorialWithAndWithoutTheSensor) {
+  const struct {
+    const char* name;
+    const char* extra;
+    const char* intro;
+  } cases[] = {
+      {"sensor", "",
+       "I bot: reads LET'S LEARN HOW TO KICK THE BALL  KICK THE BALL AND SCORE A GOAL"},
+      {"head_only", " --library-load fail:3",
+       "I bot: reads YOU PLAY THE GAME  WITHOUT VICOVR SENSOR YOU CAN ONLY  HEAD THE BALL "}};
+  for (const auto& c : cases)
+    for (int seed : {5, 7}) {
+      SCOPED_TRACE(std::string(c.name) + " seed " + std::to_string(seed));
+      GameRun r =
+          RunGame("tutorial_end_" + std::string(c.name) + std::to_string(seed),
+                  "--player bot:tutorial --seconds 600 --seed " + std::to_string(seed) + c.extra);
+      const std::vector<std::string> steps = {
+          "I engine: scene loaded freeScene",
+          c.intro,
+          "I bot: reads A MASHINE WILL PASS YOU THE BALL MAKE A HEADED GOAL",
+          "I bot: header",
+          "I bot: reads NOW HIT THE TARGET",
+          "I firstTARGET Done",
+          "I endTutorial",
+          "I GK Spawn",
+          "I bot: reads SCORE A GOAL WHEN THERE  IS A GOALKEEPER",
+          "I bot: reads YOU SUCCESSFULLY FINISHED TRAINING",
+          "IF YOU WANT TO QUIT TO THE MAIN MENU",
+          "I bot: look at BackButton",
+          "I engine: scene loaded changeModeScene"};
+      const std::vector<size_t> at = InOrder(r.log, steps);
+      for (size_t i = 0; i < steps.size(); ++i) EXPECT_NE(at[i], std::string::npos) << steps[i];
+      for (const char* once : {"firstTARGET Done\n", "GK Spawn\n", "endTutorial\n",
+                               "bot: reads YOU SUCCESSFULLY FINISHED TRAINING\n"})
+        EXPECT_EQ(CountLines(r.log, std::regex(std::string(" I ") + once)), 1) << once;
+      EXPECT_EQ(r.prefs["Tutorial"], 1);
+      EXPECT_EQ(r.dump["activeScene"], "changeModeScene");
+      EXPECT_LT(r.dump["time"].get<double>(), 600);
+      const int kicks = CountLines(r.log, std::regex(R"( I bot: kick )"));
+      if (*c.extra) {
+        EXPECT_EQ(kicks, 0);
+        EXPECT_GE(CountLines(r.log, std::regex(R"( I bot: look at leftDrop\n)")), 1);
+      } else {
+        EXPECT_GE(kicks, 1);
+      }
+    }
 }
 
 // Free mode: the tutorial's object is gone at start and its text shows nothing.

@@ -1,5 +1,6 @@
 // Zombie mode through the real executable: the bot picks "ZombieMode", plays a game until a
-// zombie reaches it, starts a second one with "Button" and plays it to its end.
+// zombie reaches it, starts a second one with "Button" and plays it to its end. With a sensor
+// it kicks at the zombies, without one it heads the machines' balls at them: both kill.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -21,12 +22,15 @@ TEST(ZombieRun, TheBotPlaysTwoGamesAndTheLastScoreIsStored) {
   const struct {
     const char* name;
     const char* extra;
-    bool kicks;  // with a sensor the bot kicks at the zombies and kills some
-  } cases[] = {{"zombie_sensor", "", true}, {"zombie_headonly", " --library-load fail:3", false}};
+    bool kicks;   // with a sensor the bot kicks at the zombies and kills some
+    int seconds;  // headers keep the zombies off longer: two games take longer
+  } cases[] = {{"zombie_sensor", "", true, 400},
+               {"zombie_headonly", " --library-load fail:3", false, 900}};
   for (const auto& c : cases) {
     std::string d = ScratchDir(c.name);
-    RunResult r = RunVrfootball("--headless --player bot:zombie --seconds 400 --seed 9 --log " + d +
-                                "/l.txt --prefs " + d + "/p.json" + c.extra);
+    RunResult r =
+        RunVrfootball("--headless --player bot:zombie --seconds " + std::to_string(c.seconds) +
+                      " --seed 9 --log " + d + "/l.txt --prefs " + d + "/p.json" + c.extra);
     ASSERT_EQ(r.status, 0) << r.output;
     std::string log = ReadFile(d + "/l.txt");
     std::vector<size_t> starts = All(log, "I apocalipseStarted"), ends = All(log, "I endApocal");
@@ -38,6 +42,7 @@ TEST(ZombieRun, TheBotPlaysTwoGamesAndTheLastScoreIsStored) {
     std::regex game("engine: bot zombie game 2 kills (\\d+) goals (\\d+) score (\\d+)");
     ASSERT_TRUE(std::regex_search(log, m, game)) << c.name;
     const int score = std::stoi(m[3]);
+    EXPECT_GT(std::stoi(m[1]), 0) << c.name << ": kills";
     EXPECT_EQ(score, std::stoi(m[1]) * 10 + std::stoi(m[2]) * 30);
     std::string prefs = ReadFile(d + "/p.json");
     std::smatch s;

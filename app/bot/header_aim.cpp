@@ -1,0 +1,149 @@
+#include "app/bot/header_aim.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "bodies/head_for_vico_vr_less_mode.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/sphere_collider.h"
+#include "scenes/player_rig.h"
+
+namespace {
+
+constexpr float kMaxContactSeconds = 2.f;
+constexpr float kMaxFlightSeconds = 4.f;
+constexpr float kShortCost = 1000.f;
+
+// One contact of the ball along `n` (pointing away from what it meets, which stands still).
+Vector3 Bounce(const Vector3& v, const Vector3& n, float bounce, float friction) {
+  const float vn = Vec3::Dot(v, n);
+  if (vn >= 0) return v;
+  const float kept = -vn > Physics::kBounceThreshold ? -bounce * vn : 0.f;
+  const Vector3 tangent = v - vn * n;
+  const float slide = Vec3::Magnitude(tangent);
+  Vector3 out = tangent + kept * n;
+  if (slide > 1e-6f) {
+    const float grip = std::min(friction * (kept - vn), 2.f / 7.f * slide);
+    out -= tangent * (grip / slide);
+  }
+  return out;
+}
+
+// The physics world's integration: the velocity first, then the position.
+void Advance(const HeaderWorld& w, HeaderBall& b) {
+  b.velocity += w.gravity * w.step;
+  b.position += b.velocity * w.step;
+}
+
+}  // namespace
+
+std::optional<HeadedBall> PredictHeader(const HeaderWorld& w, const HeaderBall& ball,
+                                        const Vector3& head) {
+  const float reach = w.ballRadius + w.headRadius;
+  HeaderBall b = ball;
+  for (float t = 0; t < kMaxContactSeconds; t += w.step) {
+    // A step finds the contact on the positions it starts with and solves it on the velocity
+    // that gravity has already changed.
+    const Vector3 off = b.position - head;
+    if (Vec3::Magnitude(off) < reach) {
+      Vector3 v = b.velocity + w.gravity * w.step;
+      v = Bounce(v, Vec3::Normalized(off), w.headBounce, w.headFriction);
+      HeadedBall out;
+      out.ball.position = b.position + v * w.step;
+      out.ball.velocity = {v.x * 2.5f, v.y * 1.4f, v.z * 2.5f};
+      out.seconds = t + w.step;
+      return out;
+    }
+    Advance(w, b);
+  }
+  return std::nullopt;
+}
+
+float MissCost(const HeaderWorld& w, const HeaderBall& headed, const Vector3& target,
+               float heightTolerance) {
+  Vector3 across = target - headed.position;
+  across.y = 0;
+  const float distance = Vec3::Magnitude(across);
+  if (distance < 1e-3f) return 0;
+  const Vector3 forward = across / distance;
+  const Vector3 side = Vec3::Cross(Vec3::up, forward);
+  const float floorY = w.grassY + w.ballRadius;
+  HeaderBall b = headed;
+  float gone = 0;
+  for (float t = 0; t < kMaxFlightSeconds; t += w.step) {
+    Advance(w, b);
+    if (b.position.y < floorY && b.velocity.y < 0) {
+      b.position.y = floorY;
+      b.velocity = Bounce(b.velocity, Vec3::up, w.grassBounce, w.grassFriction);
+    }
+    gone = Vec3::Dot(b.position - headed.position, forward);
+    if (gone >= distance) {
+      const float sideways = Vec3::Dot(b.position - target, side);
+      const float high = std::max(0.f, std::fabs(b.position.y - target.y) - heightTolerance);
+      return sideways * sideways + high * high;
+    }
+  }
+  return kShortCost + (distance - gone) * (distance - gone);
+}
+
+std::optional<HeaderAim> BestHead(const HeaderWorld& w, const HeaderBall& ball,
+                                  const std::vector<Vector3>& heads, const Vector3& target,
+                                  float heightTolerance) {
+  std::optional<HeaderAim> best;
+  for (size_t i = 0; i < heads.size(); ++i) {
+    std::optional<HeadedBall> headed = PredictHeader(w, ball, heads[i]);
+    if (!headed) continue;
+    const float cost = MissCost(w, headed->ball, target, heightTolerance);
+    if (!best || cost < best->cost) best = HeaderAim{i, cost, headed->seconds};
+  }
+  return best;
+}
+
+// --- the scene's side ---------------------------------------------------------------------
+
+SphereCollider* HeadCollider() {
+  for (SphereCollider* c : FindObjectsOfType<SphereCollider>())
+    if (c->isActiveAndEnabled() && !c->isTrigger() && c->gameObject()->tag == "Head") return c;
+  return nullptr;
+}
+
+HeaderWorld HeaderWorldOf(const SphereCollider& ball, const SphereCollider& head) {
+  HeaderWorld w;
+  w.step = Engine::Current().time().fixedDeltaTime;
+  w.gravity = Physics::gravity();
+  w.ballRadius = ball.radius();
+  w.headRadius = head.radius();
+  w.headBounce = PhysicMaterial::CombinedBounciness(ball.material(), head.material());
+  w.headFriction = PhysicMaterial::CombinedFriction(ball.material(), head.material());
+  w.grassY = PitchLayout::kGrassY;
+  PhysicMaterial grass;
+  if (GameObject* g = GameObject::Find("Grass"))
+    if (auto* box = g->GetComponent<BoxCollider>()) grass = box->material();
+  w.grassBounce = PhysicMaterial::CombinedBounciness(ball.material(), grass);
+  w.grassFriction = PhysicMaterial::CombinedFriction(ball.material(), grass);
+  return w;
+}
+
+void HeadMoves(const SphereCollider& head, const Vector3& target, std::vector<HeadMove>& out) {
+  out.clear();
+  const Vector3 at = head.transform()->position();
+  if (auto* riding = head.GetComponent<HeadForVicoVRLessMode>(); riding && riding->Camera) {
+    const Vector3 camera = riding->Camera->position();
+    const Vector3 to = target - camera;
+    const float yaw0 = std::atan2(to.x, to.z);
+    for (float yaw = -60; yaw <= 60; yaw += 4)
+      for (float pitch = -50; pitch <= 30; pitch += 4) {
+        const float y = yaw0 + glm::radians(yaw), p = glm::radians(pitch);
+        const Vector3 gaze{std::sin(y) * std::cos(p), std::sin(p), std::cos(y) * std::cos(p)};
+        const Vector3 h = camera + Quat::LookRotation(gaze) * Vector3{0, 0.15f, riding->offset};
+        out.push_back({h, gaze, Vec3::zero});
+      }
+    return;
+  }
+  for (float dx = -0.3f; dx <= 0.301f; dx += 0.02f)
+    for (float dz = -0.3f; dz <= 0.301f; dz += 0.02f)
+      out.push_back({at + Vector3{dx, 0, dz}, Vec3::zero, {dx, 0, dz}});
+}
