@@ -7,6 +7,7 @@
 #include "bodies/rigged_avatar.h"
 #include "platform/physics/physics.h"
 #include "platform/render/mesh_renderer.h"
+#include "scenes/surfaces.h"
 #include "tests/ball/ball_world.h"
 
 namespace {
@@ -161,7 +162,8 @@ class Drops : public BallWorld {
     drop->grass = grass;
     Step();
   }
-  friend std::pair<Vector3, Vector3> HeadBounce(Drops&, BallDropScript*, const char*);
+  friend std::pair<Vector3, Vector3> HeadBounce(Drops&, BallDropScript*, const char*,
+                                                const PhysicMaterial&);
   void Run(float s) { Seconds(s); }
   Prefab ballTemplate;
   GameObject* headObject = nullptr;
@@ -222,7 +224,8 @@ TEST_F(Drops, DropBallReplacesTheBallsAndThrowsTheNewOneAtTheHead) {
 }
 
 // The thrown ball meets a solid head; returns its velocity before and after the contact.
-std::pair<Vector3, Vector3> HeadBounce(Drops& t, BallDropScript* drop, const char* tag) {
+std::pair<Vector3, Vector3> HeadBounce(Drops& t, BallDropScript* drop, const char* tag,
+                                       const PhysicMaterial& ballSurface) {
   GameObject* head = GameObject::Create("HeadBody");
   head->tag = tag;
   head->transform()->SetPosition(drop->Head->position());
@@ -230,6 +233,7 @@ std::pair<Vector3, Vector3> HeadBounce(Drops& t, BallDropScript* drop, const cha
   head->AddComponent<SphereCollider>()->SetRadius(0.12f);
   drop->DropBall(6.f);
   Ref<GameObject> thrown = drop->ball;
+  thrown->GetComponent<SphereCollider>()->SetMaterial(ballSurface);
   t.Run(1.25f);
   Rigidbody* rb = thrown->GetComponent<Rigidbody>();
   BallManager* bm = thrown->GetComponent<BallManager>();
@@ -244,15 +248,26 @@ std::pair<Vector3, Vector3> HeadBounce(Drops& t, BallDropScript* drop, const cha
   return {before, after};
 }
 
+// The rule multiplies what the contact left: little off a dead ball, much off the game's
+// bouncing one.
 TEST_F(Drops, HeadingTheThrownBallSendsItBackWithTheHeaderMultipliers) {
-  auto [in, plain] = HeadBounce(*this, drop, "Untagged");
-  auto [in2, header] = HeadBounce(*this, drop, "Head");
-  EXPECT_GT(in.z, 1.f);  // it came towards the player
-  EXPECT_NEAR(in2.z, in.z, 1e-3f);
-  EXPECT_LT(plain.z, 0.f);  // the head turned it back towards the goal side
-  EXPECT_NEAR(header.x, plain.x * 2.5f, 0.01f);
-  EXPECT_NEAR(header.y, plain.y * 1.4f, 0.01f);
-  EXPECT_NEAR(header.z, plain.z * 2.5f, 0.01f);
+  Vector3 deadBounce{0.f};
+  for (bool bouncing : {false, true}) {
+    SCOPED_TRACE(bouncing ? "bouncing ball" : "dead ball");
+    const PhysicMaterial surface = bouncing ? Surfaces::Ball() : PhysicMaterial{};
+    auto [in, plain] = HeadBounce(*this, drop, "Untagged", surface);
+    auto [in2, header] = HeadBounce(*this, drop, "Head", surface);
+    EXPECT_GT(in.z, 1.f);  // it came towards the player
+    EXPECT_NEAR(in2.z, in.z, 1e-3f);
+    EXPECT_LT(plain.z, 0.f);  // the head turned it back towards the goal side
+    EXPECT_NEAR(header.x, plain.x * 2.5f, 0.01f);
+    EXPECT_NEAR(header.y, plain.y * 1.4f, 0.01f);
+    EXPECT_NEAR(header.z, plain.z * 2.5f, 0.01f);
+    if (!bouncing)
+      deadBounce = plain;
+    else
+      EXPECT_LT(plain.z, deadBounce.z - 2.f) << "the bounce kept the ball's speed";
+  }
 }
 
 TEST_F(Drops, FakeBallIsThrownLaterAndLivesTenSeconds) {

@@ -1,0 +1,154 @@
+// Headers on the real free scene in this process (real physics, the scene's ball, head, drop
+// machines and goal): a ball thrown by a machine meets a head brought where the header sends
+// it at the goal, and it crosses the goal line, as the header model foresaw. The head moves as
+// a player moves it: by the gaze without a sensor, by a step with one.
+#include <string>
+
+#include "app/bot/header_aim.h"
+#include "ball/ball_drop_script.h"
+#include "ball/ball_manager.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/sphere_collider.h"
+#include "platform/sensor/scene_mapping.h"
+#include "scenes/pitch.h"
+#include "scenes/player_rig.h"
+#include "tests/scenes/free_play/free_scene_run.h"
+
+namespace {
+using namespace PitchLayout;
+
+class Headers : public FreeSceneRun {
+ protected:
+  void StartPlay(bool sensor) {
+    Options o;
+    o.seed = 7;
+    if (!sensor) o.libraryLoad = "fail:3";
+    Start(o);
+    RunFor(0.5);
+    if (sensor) Calibrate();
+    ASSERT_EQ(GameModeParams::NoSensor, !sensor);
+    // The header alone: free play's keeper leaves the goal.
+    for (const char* keeper : {"GoalKeeperModel", "GoalKeeperAnimation"})
+      if (GameObject* k = GameObject::Find(keeper)) k->SetActive(false);
+  }
+
+  // Where a thrown ball went once headed.
+  struct Flight {
+    bool aimed = false;
+    bool headed = false;
+    Vector3 predicted{0.f};  // the velocity the model gave the headed ball
+    Vector3 headedVelocity{0.f};
+    bool crossed = false;  // the goal line, between the posts and under the bar
+    float nearestZ = 1e9f;
+    int goals = 0;
+    float bounce = 0;  // of ball and head
+    float cost = 0;    // the model's miss
+  };
+
+  // Throws from `machine` at x, brings the head to the best place the model finds for the goal
+  // and follows the ball for 5 s after the throw. `plain`: the ball without its bounce.
+  Flight ThrowAndHead(const char* machine, float x, bool plain = false) {
+    Flight f;
+    const int goalsBefore = goals_;
+    auto* dropper = GameObject::Find(machine)->GetComponent<BallDropScript>();
+    dropper->DropBall(x);
+    Ref<GameObject> ball = dropper->ball;
+    if (plain) ball->GetComponent<SphereCollider>()->SetMaterial(PhysicMaterial{});
+    // Held in the machine for 1.2 s, then thrown.
+    RunUntil(
+        [&] { return !ball || Vec3::Magnitude(ball->GetComponent<Rigidbody>()->velocity()) > 1.f; },
+        2);
+    if (!ball) return f;
+    BallManager* bm = ball->GetComponent<BallManager>();
+    SphereCollider* head = HeadCollider();
+    if (!head) return f;
+    const Vector3 target = bm->CenterOfGate->position();
+    HeadMoves(*head, target, moves_);
+    std::vector<Vector3> heads;
+    for (const HeadMove& m : moves_) heads.push_back(m.head);
+    const HeaderWorld w = HeaderWorldOf(*ball->GetComponent<SphereCollider>(), *head);
+    const HeaderBall now{ball->transform()->position(), bm->rb->velocity()};
+    std::optional<HeaderAim> best = BestHead(w, now, heads, target, 1.f);
+    if (!best) return f;
+    f.aimed = true;
+    f.bounce = w.headBounce;
+    f.cost = best->cost;
+    const HeadMove& m = moves_[best->index];
+    f.predicted = PredictHeader(w, now, m.head)->ball.velocity;
+    if (m.gaze != Vec3::zero) {
+      const Vector3 look =
+          SceneMapping::Current().ToRoom(head->transform()->position() + m.gaze * 20.f);
+      player().LookAt(
+          Now(), [look] { return std::optional<Vector3>(look); }, 2);
+    } else {
+      player().Step(Now(), m.step.x, m.step.z);
+    }
+    for (int i = 0; i < 300 && ball; ++i) {
+      Frame();
+      if (!ball) break;
+      const Vector3 p = ball->transform()->position();
+      if (!f.headed && bm->canBeTriggeredByGoalkeeper) {
+        f.headed = true;
+        f.headedVelocity = bm->rb->velocity();
+      }
+      f.nearestZ = std::min(f.nearestZ, p.z);
+      if (p.z < kGoalLineZ && std::fabs(p.x) < Pitch::kGoalHalfWidth &&
+          p.y < kGrassY + Pitch::kGoalHeight)
+        f.crossed = true;
+    }
+    f.goals = goals_ - goalsBefore;
+    if (m.step != Vec3::zero) player().Step(Now(), -m.step.x, -m.step.z);
+    RunFor(1);
+    return f;
+  }
+
+  void SetUp() override {
+    BallManager::GoalEvent.Subscribe(this, [this] { ++goals_; });
+  }
+  void TearDown() override { BallManager::GoalEvent.Unsubscribe(this); }
+
+  std::vector<HeadMove> moves_;
+  int goals_ = 0;
+};
+
+TEST_F(Headers, AnAimedHeaderOfAThrownBallCrossesTheGoalLine) {
+  for (bool sensor : {false, true}) {
+    SCOPED_TRACE(sensor ? "sensor play" : "head-only play");
+    StartPlay(sensor);
+    const struct {
+      const char* machine;
+      float x;
+    } throws[] = {{"DropMachine", 4.6f}, {"DropMachine", 7.6f}, {"RightDropMachine", -6.2f}};
+    for (const auto& t : throws) {
+      if (sensor && t.x < 0) continue;  // with a sensor only the left machine throws
+      SCOPED_TRACE(std::string(t.machine) + " x " + std::to_string(t.x));
+      Flight f = ThrowAndHead(t.machine, t.x);
+      ASSERT_TRUE(f.aimed);
+      ASSERT_TRUE(f.headed);
+      // The bounce left speed for the rule to multiply, as the model said.
+      EXPECT_LT(f.headedVelocity.z, -5.f);
+      EXPECT_LT(Vec3::Distance(f.headedVelocity, f.predicted), 1.f)
+          << f.headedVelocity.x << " " << f.headedVelocity.y << " " << f.headedVelocity.z;
+      EXPECT_TRUE(f.crossed) << "nearest z " << f.nearestZ;
+      EXPECT_EQ(f.goals, 1);
+    }
+    Stop();
+  }
+}
+
+// Without a bounce (a ball of plain surface) the head takes the ball's speed along the contact
+// and the rule has little left to multiply: even at the best place for the head, the ball stays
+// far short of the goal.
+TEST_F(Headers, WithoutABounceTheBestHeaderStopsShort) {
+  StartPlay(false);
+  Flight f = ThrowAndHead("DropMachine", 6.1f, true);
+  ASSERT_TRUE(f.aimed);
+  EXPECT_TRUE(f.headed);
+  EXPECT_FLOAT_EQ(f.bounce, 0);
+  EXPECT_GT(f.cost, 1000.f) << "the model: every header stops short";
+  EXPECT_FALSE(f.crossed);
+  EXPECT_EQ(f.goals, 0);
+  EXPECT_GT(f.nearestZ, kGoalLineZ + 3);
+}
+
+}  // namespace
