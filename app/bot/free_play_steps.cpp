@@ -114,7 +114,8 @@ bool IsThrown(BallManager* b) {
   return !b->canBeTriggeredByGoalkeeper;
 }
 
-constexpr double kAimLead = 0.35;  // the head needs this long to get where it aims
+constexpr double kAimLead = 0.35;       // the head needs this long to get where it aims
+constexpr float kHeaderAimFrom = 1.4f;  // headers go for the goal this far from its middle
 
 // Puts the head where the header sends the ball at the target and returns the seconds to the
 // contact; nullopt when no place of the head meets the ball in time.
@@ -123,8 +124,13 @@ std::optional<double> AimHeader(FreePlay& fp, Bot& bot, const Bot::Context& c, B
   SphereCollider* head = HeadCollider();
   auto* ball = b->GetComponent<SphereCollider>();
   if (!head || !ball || !b->CenterOfGate) return std::nullopt;
+  // The goal away from its middle, where a keeper stands: a point of the goal line inside a
+  // post, chosen once per ball.
   std::optional<Vector3> aimed = fp.aim ? fp.aim() : std::nullopt;
-  const Vector3 target = aimed ? *aimed : b->CenterOfGate->position();
+  const float side = Random::Range(kHeaderAimFrom, kAimHalfWidth);
+  const Vector3 target =
+      aimed ? *aimed
+            : b->CenterOfGate->position() + Vector3{Random::value() < 0.5f ? -side : side, 0, 0};
   const float tolerance = aimed ? 0.6f : 1.f;  // a zombie's body; the goal mouth
   HeadMoves(*head, target, fp.moves);
   fp.heads.clear();

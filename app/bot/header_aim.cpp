@@ -8,6 +8,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
 #include "scenes/player_rig.h"
 
@@ -18,7 +19,8 @@ constexpr float kMaxFlightSeconds = 4.f;
 constexpr float kShortCost = 1000.f;
 
 // One contact of the ball along `n` (pointing away from what it meets, which stands still).
-Vector3 Bounce(const Vector3& v, const Vector3& n, float bounce, float friction) {
+// A ball that turns starts to roll once the grip has taken 2/7 of its sliding speed.
+Vector3 Bounce(const Vector3& v, const Vector3& n, float bounce, float friction, bool turns) {
   const float vn = Vec3::Dot(v, n);
   if (vn >= 0) return v;
   const float kept = -vn > Physics::kBounceThreshold ? -bounce * vn : 0.f;
@@ -26,7 +28,7 @@ Vector3 Bounce(const Vector3& v, const Vector3& n, float bounce, float friction)
   const float slide = Vec3::Magnitude(tangent);
   Vector3 out = tangent + kept * n;
   if (slide > 1e-6f) {
-    const float grip = std::min(friction * (kept - vn), 2.f / 7.f * slide);
+    const float grip = std::min(friction * (kept - vn), (turns ? 2.f / 7.f : 1.f) * slide);
     out -= tangent * (grip / slide);
   }
   return out;
@@ -50,7 +52,7 @@ std::optional<HeadedBall> PredictHeader(const HeaderWorld& w, const HeaderBall& 
     const Vector3 off = b.position - head;
     if (Vec3::Magnitude(off) < reach) {
       Vector3 v = b.velocity + w.gravity * w.step;
-      v = Bounce(v, Vec3::Normalized(off), w.headBounce, w.headFriction);
+      v = Bounce(v, Vec3::Normalized(off), w.headBounce, w.headFriction, w.ballTurns);
       HeadedBall out;
       out.ball.position = b.position + v * w.step;
       out.ball.velocity = {v.x * 2.5f, v.y * 1.4f, v.z * 2.5f};
@@ -77,7 +79,7 @@ float MissCost(const HeaderWorld& w, const HeaderBall& headed, const Vector3& ta
     Advance(w, b);
     if (b.position.y < floorY && b.velocity.y < 0) {
       b.position.y = floorY;
-      b.velocity = Bounce(b.velocity, Vec3::up, w.grassBounce, w.grassFriction);
+      b.velocity = Bounce(b.velocity, Vec3::up, w.grassBounce, w.grassFriction, w.ballTurns);
     }
     gone = Vec3::Dot(b.position - headed.position, forward);
     if (gone >= distance) {
@@ -115,6 +117,7 @@ HeaderWorld HeaderWorldOf(const SphereCollider& ball, const SphereCollider& head
   w.step = Engine::Current().time().fixedDeltaTime;
   w.gravity = Physics::gravity();
   w.ballRadius = ball.radius();
+  if (const Rigidbody* rb = ball.attachedRigidbody()) w.ballTurns = !rb->freezeRotation();
   w.headRadius = head.radius();
   w.headBounce = PhysicMaterial::CombinedBounciness(ball.material(), head.material());
   w.headFriction = PhysicMaterial::CombinedFriction(ball.material(), head.material());

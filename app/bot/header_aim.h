@@ -4,8 +4,9 @@
 // and meets the head on the first step that finds the two spheres overlapping, along the line
 // of their centres. The contact keeps the combined bounciness of the normal speed (none below
 // the bounce threshold) and the friction's grip takes up to 2/7 of the sliding speed (a solid
-// ball that starts to roll). The header rule then multiplies the velocity by (2.5, 1.4, 2.5)
-// and the ball flies on, bouncing and sliding on the grass the same way.
+// ball that starts to roll; all of it for a ball whose rotation is frozen). The header rule then
+// multiplies the velocity by (2.5, 1.4, 2.5) and the ball flies on, bouncing and sliding on the
+// grass the same way.
 //
 // The scene gives the model its values (HeaderWorldOf) and the places the head can reach
 // (HeadMoves): without a sensor the head rides on the camera and the gaze moves it, with one it
@@ -23,6 +24,7 @@ struct HeaderWorld {
   float step = 0.01f;  // physics step, seconds
   Vector3 gravity{0, -9.81f, 0};
   float ballRadius = 0.11f;
+  bool ballTurns = true;  // false: its rotation is frozen
   float headRadius = 0.11f;
   float headBounce = 0;  // the ball's and the head's combined bounciness and friction
   float headFriction = 0;
