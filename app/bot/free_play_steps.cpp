@@ -114,8 +114,8 @@ bool IsThrown(BallManager* b) {
   return !b->canBeTriggeredByGoalkeeper;
 }
 
-constexpr double kAimLead = 0.35;       // the head needs this long to get where it aims
-constexpr float kHeaderAimFrom = 1.4f;  // headers go for the goal this far from its middle
+constexpr double kAimLead = 0.35;      // the head needs this long to get where it aims
+constexpr float kHeaderAimFrom = 2.f;  // headers go for the goal this far from its middle
 
 // Puts the head where the header sends the ball at the target and returns the seconds to the
 // contact; nullopt when no place of the head meets the ball in time.

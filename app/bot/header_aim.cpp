@@ -17,6 +17,7 @@ namespace {
 constexpr float kMaxContactSeconds = 2.f;
 constexpr float kMaxFlightSeconds = 4.f;
 constexpr float kShortCost = 1000.f;
+constexpr float kLatePerSecond = 0.5f;  // cost of the flight's time: a slow ball is easier to stop
 
 // One contact of the ball along `n` (pointing away from what it meets, which stands still).
 // A ball that turns starts to roll once the grip has taken 2/7 of its sliding speed.
@@ -85,7 +86,8 @@ float MissCost(const HeaderWorld& w, const HeaderBall& headed, const Vector3& ta
     if (gone >= distance) {
       const float sideways = Vec3::Dot(b.position - target, side);
       const float high = std::max(0.f, std::fabs(b.position.y - target.y) - heightTolerance);
-      return sideways * sideways + high * high;
+      const float late = kLatePerSecond * t;
+      return sideways * sideways + high * high + late * late;
     }
   }
   return kShortCost + (distance - gone) * (distance - gone);

@@ -48,7 +48,9 @@ std::optional<HeadedBall> PredictHeader(const HeaderWorld& w, const HeaderBall& 
 
 // How far the headed ball's flight passes from `target`: where it crosses the upright plane
 // through the target facing the ball, the sideways distance and the height outside
-// `heightTolerance` of the target's. A ball that stops short costs more than any that arrives.
+// `heightTolerance` of the target's (squared, in square metres), and half a metre for each
+// second of the flight (a slow ball is easier to stop). A ball that stops short costs more than
+// any that arrives.
 float MissCost(const HeaderWorld& w, const HeaderBall& headed, const Vector3& target,
                float heightTolerance);
 

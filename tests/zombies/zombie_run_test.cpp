@@ -25,7 +25,7 @@ TEST(ZombieRun, TheBotPlaysTwoGamesAndTheLastScoreIsStored) {
     bool kicks;   // with a sensor the bot kicks at the zombies and kills some
     int seconds;  // headers keep the zombies off longer: two games take longer
   } cases[] = {{"zombie_sensor", "", true, 400},
-               {"zombie_headonly", " --library-load fail:3", false, 900}};
+               {"zombie_headonly", " --library-load fail:3", false, 3000}};
   for (const auto& c : cases) {
     std::string d = ScratchDir(c.name);
     RunResult r =

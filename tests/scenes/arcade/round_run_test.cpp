@@ -123,8 +123,8 @@ TEST(RoundRun, TheCalibrationPromptsGoWithTheCalibration) {
   }
 }
 
-// Head-only: the start button starts it, the balls come from the drop machines, and the
-// round ends at the head-only table where the sensor table was placed.
+// Head-only: the start button starts it, the balls come from the drop machines, the headers
+// score, and the round ends at the head-only table where the sensor table was placed.
 TEST(RoundRun, HeadOnlyTheRoundEndsAtItsOwnTable) {
   Round r = DefaultRun("round_head", " --library-load fail:3");
   ASSERT_FALSE(r.log.empty());
@@ -141,6 +141,7 @@ TEST(RoundRun, HeadOnlyTheRoundEndsAtItsOwnTable) {
   const nlohmann::json* shown = Named(r.dump, "NoVrTableGoals");
   ASSERT_TRUE(shown);
   EXPECT_EQ((*shown)["text"], "GOALS " + std::to_string(RoundGoals(r.log)) + "/10");
+  EXPECT_GE(RoundGoals(r.log), 1) << "headed goals";
 }
 
 // With a time limit the bot goes on from the table: it looks at "Button" and the next start

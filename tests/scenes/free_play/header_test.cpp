@@ -46,14 +46,16 @@ class Headers : public FreeSceneRun {
   };
 
   // Throws from `machine` at x, brings the head to the best place the model finds for the goal
-  // and follows the ball for 5 s after the throw. `plain`: the ball without its bounce.
-  Flight ThrowAndHead(const char* machine, float x, bool plain = false) {
+  // and follows the ball for 5 s after the throw. `plain`: the ball without its bounce;
+  // `frozen`: its rotation frozen (as the arcade's ball has it).
+  Flight ThrowAndHead(const char* machine, float x, bool plain = false, bool frozen = false) {
     Flight f;
     const int goalsBefore = goals_;
     auto* dropper = GameObject::Find(machine)->GetComponent<BallDropScript>();
     dropper->DropBall(x);
     Ref<GameObject> ball = dropper->ball;
     if (plain) ball->GetComponent<SphereCollider>()->SetMaterial(PhysicMaterial{});
+    if (frozen) ball->GetComponent<Rigidbody>()->SetFreezeRotation(true);
     // Held in the machine for 1.2 s, then thrown.
     RunUntil(
         [&] { return !ball || Vec3::Magnitude(ball->GetComponent<Rigidbody>()->velocity()) > 1.f; },
@@ -118,16 +120,23 @@ TEST_F(Headers, AnAimedHeaderOfAThrownBallCrossesTheGoalLine) {
     const struct {
       const char* machine;
       float x;
-    } throws[] = {{"DropMachine", 4.6f}, {"DropMachine", 7.6f}, {"RightDropMachine", -6.2f}};
+      bool frozen;
+    } throws[] = {{"DropMachine", 4.6f, false},
+                  {"DropMachine", 7.6f, false},
+                  {"DropMachine", 6.1f, true},
+                  {"RightDropMachine", -6.2f, false}};
     for (const auto& t : throws) {
       if (sensor && t.x < 0) continue;  // with a sensor only the left machine throws
-      SCOPED_TRACE(std::string(t.machine) + " x " + std::to_string(t.x));
-      Flight f = ThrowAndHead(t.machine, t.x);
+      SCOPED_TRACE(std::string(t.machine) + " x " + std::to_string(t.x) +
+                   (t.frozen ? " frozen" : ""));
+      Flight f = ThrowAndHead(t.machine, t.x, false, t.frozen);
       ASSERT_TRUE(f.aimed);
       ASSERT_TRUE(f.headed);
-      // The bounce left speed for the rule to multiply, as the model said.
+      // The bounce left speed for the rule to multiply, as the model said (within an eighth:
+      // the model leaves out how the solver pushes overlapping spheres apart).
       EXPECT_LT(f.headedVelocity.z, -5.f);
-      EXPECT_LT(Vec3::Distance(f.headedVelocity, f.predicted), 1.f)
+      EXPECT_LT(Vec3::Distance(f.headedVelocity, f.predicted),
+                0.125f * Vec3::Magnitude(f.predicted))
           << f.headedVelocity.x << " " << f.headedVelocity.y << " " << f.headedVelocity.z;
       EXPECT_TRUE(f.crossed) << "nearest z " << f.nearestZ;
       EXPECT_EQ(f.goals, 1);
