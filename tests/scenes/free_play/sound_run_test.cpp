@@ -114,9 +114,9 @@ TEST(SoundRun, FreePlayKicksCheersWhistlesAndMixesBelowClipping) {
   const nlohmann::json tally = Named(nlohmann::json::parse(ReadFile(dump)), "ShotTally");
   ASSERT_TRUE(tally.contains("text")) << "no tally text";
   int goals = -1, strikes = -1;
-  ASSERT_EQ(std::sscanf(tally["text"].get<std::string>().c_str(), "GOALS %d\nKICKS %d", &goals,
-                        &strikes),
-            2);
+  ASSERT_EQ(
+      std::sscanf(tally["text"].get<std::string>().c_str(), "GOALS %d\nKICKS %d", &goals, &strikes),
+      2);
   EXPECT_EQ(goals, bot.goals);
   EXPECT_GE(strikes, bot.goals);
   EXPECT_LE(strikes, static_cast<int>(kicks.size()));
@@ -162,7 +162,7 @@ TEST(SoundRun, TheArcadeWhistlesEachRestartAndEachGoal) {
   EXPECT_EQ(static_cast<int>(h.Of("whistle").size()), restarts + bot.goals);
   float peak = 0;
   for (float x : Audio::Render(h.sounds, 70)) peak = std::max(peak, std::fabs(x));
-  EXPECT_LT(peak, AudioMixer::kKnee + 0.1f);
+  EXPECT_LE(peak, AudioMixer::kKnee) << "nothing is bent by the limiter";
 }
 
 // A shot well wide of the post: its thud, then the crowd's groan as it goes out past the goal
@@ -181,6 +181,20 @@ TEST(SoundRun, AShotWideOfTheGoalIsGroanedAt) {
   EXPECT_LT(misses[0]->time, kicks[0]->time + 3);
   EXPECT_TRUE(h.Of("goalCheer").empty());
   EXPECT_TRUE(h.Of("net").empty());
+}
+
+// A header of the drop machine's ball thuds on the head (not as a kick).
+TEST(SoundRun, AHeaderThudsOnTheHead) {
+  const std::string script = ScratchDir("sound_header_script") + "/header.txt";
+  std::ofstream(script) << "0 tpose 2.5\n4 touch left HeadButton\n6.35 header\n";
+  Heard h = RunHere("sound_header",
+                    "--start-scene freeScene --player script:" + script + " --seconds 7.2");
+  ASSERT_EQ(h.status, 0) << h.log;
+  const auto headers = h.Of("header");
+  ASSERT_EQ(headers.size(), 1u);
+  EXPECT_GT(headers[0]->time, 6.3);
+  EXPECT_GT(headers[0]->volume, 0.f);
+  EXPECT_TRUE(h.Of("kick").empty());
 }
 
 // The menu's gaze: ticks while the dwell runs, then the press, before free play is loaded.
