@@ -293,7 +293,7 @@ void Engine::DestroyTree(GameObject* root) {
     auto& siblings = p->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), root->transform_), siblings.end());
     root->transform_->parent_ = nullptr;
-    ++Transform::changeCount_;
+    root->transform_->Moved();
   }
   for (GameObject* go : tree) {
     for (auto& c : go->components_) {

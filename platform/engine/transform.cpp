@@ -1,33 +1,50 @@
 #include "platform/engine/transform.h"
 
 #include <algorithm>
-#include <stdexcept>
-
 #include <glm/gtc/matrix_transform.hpp>
+#include <stdexcept>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 
-Vector3 Transform::position() const {
-  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+void Transform::UpdateWorld() const {
+  glm::mat3 local = glm::mat3_cast(localRotation_);
+  for (int i = 0; i < 3; ++i) local[i] *= localScale_[i];
+  if (parent_) {
+    const WorldPose& up = parent_->World();
+    world_.position = parent_->ChainPoint(localPosition_);
+    world_.rotation = up.rotation * localRotation_;
+    world_.scale = up.scale * localScale_;
+    world_.linear = up.linear * local;
+  } else {
+    world_.position = localPosition_;
+    world_.rotation = localRotation_;
+    world_.scale = localScale_;
+    world_.linear = local;
+  }
+  stale_ = false;
 }
 
-Quaternion Transform::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+void Transform::MarkStale() {
+  stale_ = true;
+  for (Transform* c : children_)
+    if (!c->stale_) c->MarkStale();
 }
 
-Vector3 Transform::lossyScale() const {
-  return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+// The parent chain one step at a time, as the world position has always been worked out.
+Vector3 Transform::ChainPoint(const Vector3& p) const {
+  Vector3 local = localRotation_ * (localScale_ * p) + localPosition_;
+  return parent_ ? parent_->ChainPoint(local) : local;
 }
 
 void Transform::SetPosition(const Vector3& p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-  ++changeCount_;
+  Moved();
 }
 
 void Transform::SetRotation(const Quaternion& q) {
   localRotation_ = Quat::Normalize(parent_ ? Quat::Inverse(parent_->rotation()) * q : q);
-  ++changeCount_;
+  Moved();
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
@@ -36,8 +53,8 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
-  Vector3 local = localRotation_ * (localScale_ * p) + localPosition_;
-  return parent_ ? parent_->TransformPoint(local) : local;
+  const WorldPose& w = World();
+  return w.linear * p + w.position;
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
@@ -54,9 +71,7 @@ Vector3 Transform::InverseTransformDirection(const Vector3& d) const {
   return Quat::Inverse(rotation()) * d;
 }
 
-Vector3 Transform::TransformVector(const Vector3& v) const {
-  return TransformPoint(v) - TransformPoint(Vec3::zero);
-}
+Vector3 Transform::TransformVector(const Vector3& v) const { return World().linear * v; }
 
 Vector3 Transform::InverseTransformVector(const Vector3& v) const {
   return InverseTransformPoint(v + position()) - InverseTransformPoint(position());
@@ -103,7 +118,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
   }
   parent_ = parent;
-  ++changeCount_;
+  Moved();
   if (parent_) parent_->children_.push_back(this);
   if (worldPositionStays) {
     SetPosition(wp);
@@ -146,7 +161,8 @@ int Transform::GetSiblingIndex() const {
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
-  Matrix4x4 local = glm::translate(Matrix4x4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(Matrix4x4(1.f), localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
+  const WorldPose& w = World();
+  Matrix4x4 m(w.linear);
+  m[3] = Vector4(w.position, 1.f);
+  return m;
 }

@@ -15,23 +15,23 @@ class Transform final : public Component {
   Vector3 localScale() const { return localScale_; }
   void SetLocalPosition(const Vector3& p) {
     localPosition_ = p;
-    ++changeCount_;
+    Moved();
   }
   void SetLocalRotation(const Quaternion& q) {
     localRotation_ = Quat::Normalize(q);
-    ++changeCount_;
+    Moved();
   }
   void SetLocalScale(const Vector3& s) {
     localScale_ = s;
-    ++changeCount_;
+    Moved();
   }
   Vector3 localEulerAngles() const { return Quat::EulerAngles(localRotation_); }
   void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quat::Euler(e)); }
 
-  // World pose.
-  Vector3 position() const;
-  Quaternion rotation() const;
-  Vector3 lossyScale() const;
+  // World pose, kept from one change of the parent chain to the next.
+  Vector3 position() const { return World().position; }
+  Quaternion rotation() const { return World().rotation; }
+  Vector3 lossyScale() const { return World().scale; }
   void SetPosition(const Vector3& p);
   void SetRotation(const Quaternion& q);
   void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
@@ -78,6 +78,30 @@ class Transform final : public Component {
  private:
   friend class GameObject;
   friend class Engine;
+  // The world pose of this transform: rotation and scale (to the parent chain's product) and
+  // the local-to-world linear part of its matrix.
+  struct WorldPose {
+    Vector3 position{0.f};
+    Quaternion rotation{1, 0, 0, 0};
+    Vector3 scale{1.f};
+    glm::mat3 linear{1.f};
+  };
+  const WorldPose& World() const {
+    if (stale_) UpdateWorld();
+    return world_;
+  }
+  void UpdateWorld() const;
+  // A change of this pose or parent: counted, and the world poses below made stale.
+  void Moved() {
+    ++changeCount_;
+    if (!stale_) MarkStale();
+  }
+  void MarkStale();
+  Vector3 ChainPoint(const Vector3& p) const;
+
+  // Stale implies every descendant stale too, so marking stops at a stale one.
+  mutable bool stale_ = true;
+  mutable WorldPose world_;
   Vector3 localPosition_{0.f};
   Quaternion localRotation_{1, 0, 0, 0};
   Vector3 localScale_{1.f};

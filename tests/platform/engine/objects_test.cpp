@@ -43,6 +43,40 @@ TEST_F(Objects, TransformRoundTripsThroughAParentChain) {
   EXPECT_THROW(a->transform()->SetParent(c->transform()), std::logic_error);
 }
 
+// World poses are kept between reads: every change up the chain must reach the readers below,
+// whichever of them were read since.
+TEST_F(Objects, WorldPosesFollowEveryChangeUpTheChain) {
+  Transform* a = GameObject::Create("a")->transform();
+  Transform* b = GameObject::Create("b", a)->transform();
+  Transform* c = GameObject::Create("c", b)->transform();
+  Transform* other = GameObject::Create("other")->transform();
+  c->SetLocalPosition({0, 0, 1});
+  ExpectVec(c->position(), {0, 0, 1});
+  b->SetLocalPosition({1, 0, 0});  // c is stale, b read next, then a moves
+  ExpectVec(b->position(), {1, 0, 0});
+  a->SetLocalPosition({0, 2, 0});
+  ExpectVec(c->position(), {1, 2, 1});
+  a->SetLocalRotation(Quat::Euler(0, 90, 0));
+  ExpectVec(c->position(), {1, 2, -1});
+  ExpectVec(c->TransformPoint({0, 0, 1}), c->position() + Vector3(1, 0, 0));
+  a->SetLocalScale({2, 1, 1});
+  ExpectVec(c->lossyScale(), {2, 1, 1});
+  ExpectVec(c->position(), {1, 2, -2});
+  ExpectVec(c->TransformVector({1, 0, 0}), {0, 0, -2});
+  ExpectVec(c->TransformVector({0, 0, 1}), {1, 0, 0});
+  Matrix4x4 m = c->localToWorldMatrix();
+  ExpectVec(Vector3(m * Vector4(0, 0, 1, 1)), {2, 2, -2});
+  // Reparenting keeps the world pose, then the new parent's moves carry it.
+  Vector3 before = c->position();
+  c->SetParent(other);
+  ExpectVec(c->position(), before);
+  a->SetLocalPosition({9, 9, 9});
+  ExpectVec(c->position(), before);
+  other->SetPosition({0, 0, 5});
+  ExpectVec(c->position(), before + Vector3(0, 0, 5));
+  ExpectVec(b->position(), {9, 9, 7});  // the old parent's own child still follows it
+}
+
 TEST_F(Objects, LookAtPointsForwardAtTheTarget) {
   Transform* t = GameObject::Create("eye")->transform();
   t->SetPosition({0, 1, 0});
