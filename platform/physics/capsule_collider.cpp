@@ -49,6 +49,21 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::MakeShape(const Vector3& scal
   return std::make_unique<btCapsuleShape>(c.radius, c.cylinder);
 }
 
+bool CapsuleCollider::ResizeShape(btCollisionShape& shape, const Vector3& scale) const {
+  if (shape.getShapeType() != CAPSULE_SHAPE_PROXYTYPE ||
+      static_cast<btCapsuleShape&>(shape).getUpAxis() != direction_)
+    return false;
+  CapsuleSize c = Scaled(radius_, height_, direction_, scale);
+  if (direction_ == 0) {
+    static_cast<btCapsuleShapeX&>(shape) = btCapsuleShapeX(c.radius, c.cylinder);
+  } else if (direction_ == 2) {
+    static_cast<btCapsuleShapeZ&>(shape) = btCapsuleShapeZ(c.radius, c.cylinder);
+  } else {
+    static_cast<btCapsuleShape&>(shape) = btCapsuleShape(c.radius, c.cylinder);
+  }
+  return true;
+}
+
 float CapsuleCollider::Volume(const Vector3& scale) const {
   CapsuleSize c = Scaled(radius_, height_, direction_, scale);
   return Mathf::PI * c.radius * c.radius * (c.cylinder + 4.f / 3.f * c.radius);

@@ -17,6 +17,7 @@ class CapsuleCollider final : public Collider {
  private:
   std::unique_ptr<btCollisionShape> MakeShape(const Vector3& scale) const override;
   float Volume(const Vector3& scale) const override;
+  bool ResizeShape(btCollisionShape& shape, const Vector3& scale) const override;
   float radius_ = 0.5f;
   float height_ = 2.f;
   int direction_ = 1;

@@ -58,6 +58,9 @@ class Collider : public Component {
   virtual std::unique_ptr<btCollisionShape> MakeShape(const Vector3& scale) const = 0;
   // Volume at that scale (shares out the body's mass among its colliders).
   virtual float Volume(const Vector3& scale) const = 0;
+  // Gives a shape this collider made the size for a new world scale, where it is. False when
+  // the shape is not of the kind MakeShape would make now.
+  virtual bool ResizeShape(btCollisionShape& shape, const Vector3& scale) const = 0;
 
   Vector3 center_{0.f};
   bool isTrigger_ = false;

@@ -277,7 +277,7 @@ void PhysicsWorld::CheckGeometry() {
     if (ChainAndScale(c->transform(), scale) != s.chain) attachDirty_ = true;
     if (s.dirty) continue;
     if (scale != s.scale) {
-      MarkColliderDirty(c);
+      if (!Rescale(c, scale)) MarkColliderDirty(c);
     } else if (s.body && c->gameObject() != s.body->gameObject()) {
       btTransform rel = RelativePose(c, s.body, scale);
       if (Same(rel, s.rel)) continue;
@@ -369,9 +369,37 @@ void PhysicsWorld::RebuildCollider(Collider* c) {
   s.inWorld = true;
 }
 
-void PhysicsWorld::RebuildBody(Rigidbody* rb) {
+// A collider whose world scale alone changed (a limb stretched every frame): its shape is
+// resized where it is, and the collider, or the body it is the one solid of, keeps its place in
+// the broadphase and its contacts. False where a rebuild is needed.
+bool PhysicsWorld::Rescale(Collider* c, const Vector3& scale) {
+  ColliderSlot& s = *c->slot_;
+  Rigidbody* body = s.body;
+  if (s.standalone() ? !s.inWorld
+                     : body->slot_->dirty || !body->slot_->inWorld ||
+                           body->slot_->solids.size() != 1 || body->comSet_)
+    return false;
+  if (!s.shape || !c->ResizeShape(*s.shape, scale)) return false;
+  ++revision_;
+  s.scale = scale;
+  s.rel = RelativePose(c, body, scale);
+  if (!s.standalone()) {
+    RebuildBody(body, true);
+    return true;
+  }
+  if (body) {
+    const Transform* bt = body->transform();
+    s.object->setWorldTransform(Pose(bt->position(), bt->rotation()) * s.rel);
+  } else {
+    s.object->setWorldTransform(s.rel);
+  }
+  bullet_->world.updateSingleAabb(s.object.get());
+  return true;
+}
+
+void PhysicsWorld::RebuildBody(Rigidbody* rb, bool inPlace) {
   BodySlot& s = *rb->slot_;
-  RemoveFromBullet(rb);
+  if (!inPlace) RemoveFromBullet(rb);
   btRigidBody* b = s.rb.get();
   btCollisionShape* shape = &s.empty;
   btTransform com = btTransform::getIdentity();
@@ -426,7 +454,11 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb) {
   s.lastRot = t->rotation();
   b->setCenterOfMassTransform(Pose(s.lastPos, s.lastRot) * com);
   b->updateInertiaTensor();
-  bullet_->world.addRigidBody(b);
+  if (inPlace) {
+    bullet_->world.updateSingleAabb(b);
+  } else {
+    bullet_->world.addRigidBody(b);
+  }
   if (rb->isKinematic_) {
     b->forceActivationState(DISABLE_DEACTIVATION);
   } else {

@@ -77,7 +77,9 @@ class PhysicsWorld final : public EngineSystem {
   void CheckGeometry();
   void ResolveAttachments();
   void RebuildCollider(Collider* c);
-  void RebuildBody(Rigidbody* rb);
+  // In place: the body stays in the Bullet world (its solids were resized where they are).
+  void RebuildBody(Rigidbody* rb, bool inPlace = false);
+  bool Rescale(Collider* c, const Vector3& scale);
   void RemoveFromBullet(Rigidbody* rb);
   void RemoveFromBullet(Collider* c);
   // Transforms moved by code -> bodies and static colliders.

@@ -22,6 +22,12 @@ std::unique_ptr<btCollisionShape> SphereCollider::MakeShape(const Vector3& scale
   return std::make_unique<btSphereShape>(ScaledRadius(radius_, scale));
 }
 
+bool SphereCollider::ResizeShape(btCollisionShape& shape, const Vector3& scale) const {
+  if (shape.getShapeType() != SPHERE_SHAPE_PROXYTYPE) return false;
+  static_cast<btSphereShape&>(shape).setUnscaledRadius(ScaledRadius(radius_, scale));
+  return true;
+}
+
 float SphereCollider::Volume(const Vector3& scale) const {
   float r = ScaledRadius(radius_, scale);
   return 4.f / 3.f * Mathf::PI * r * r * r;

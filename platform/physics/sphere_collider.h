@@ -11,5 +11,6 @@ class SphereCollider final : public Collider {
  private:
   std::unique_ptr<btCollisionShape> MakeShape(const Vector3& scale) const override;
   float Volume(const Vector3& scale) const override;
+  bool ResizeShape(btCollisionShape& shape, const Vector3& scale) const override;
   float radius_ = 0.5f;
 };

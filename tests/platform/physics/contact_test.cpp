@@ -234,6 +234,39 @@ TEST_F(ContactTest, KinematicBodyMovedIntoARestingBallSetsItRolling) {
   EXPECT_NEAR(pusher->transform()->position().x, -0.2f, 1e-4f);
 }
 
+// A kinematic bar stretched every step through a trigger and into a resting ball: one enter,
+// stays while it overlaps, and the ball is pushed by the bar's growing end.
+TEST_F(ContactTest, ABarStretchedEveryStepKeepsItsContacts) {
+  Ground();
+  GameObject* bar = GameObject::Create("Bar");
+  bar->transform()->SetPosition({0, 0.5f, 0});
+  auto* cap = bar->AddComponent<CapsuleCollider>();
+  cap->SetDirection(2);
+  cap->SetCenter({0, 0, 0.5f});
+  cap->SetHeight(1.f);
+  cap->SetRadius(0.1f);
+  auto* rb = bar->AddComponent<Rigidbody>();
+  rb->SetIsKinematic(true);
+  rb->SetUseGravity(false);
+  Make("Gate", Kind::StaticTrigger, {0, 0.5f, 2.f});
+  GameObject* ball = Ball("Ball", {0, 0.5f, 3.2f}, 0.5f, 0.45f);
+  Record(ball);
+  Step(100);
+  for (int i = 1; i <= 100; ++i) {
+    bar->transform()->SetLocalScale({1, 1, 1 + 0.04f * static_cast<float>(i)});  // 2 m/s
+    Step();
+  }
+  auto gate = LogOf("Gate");
+  ASSERT_FALSE(gate.empty());
+  EXPECT_EQ(gate.front(), "Gate TriggerEnter Bar");
+  EXPECT_EQ(std::count(gate.begin(), gate.end(), "Gate TriggerEnter Bar"), 1);
+  EXPECT_EQ(std::count(gate.begin(), gate.end(), "Gate TriggerExit Bar"), 0);
+  EXPECT_EQ(gate.back(), "Gate TriggerStay Bar");
+  auto l = LogOf("Ball");
+  EXPECT_EQ(std::count(l.begin(), l.end(), "Ball CollisionEnter Bar"), 1);
+  EXPECT_GT(ball->transform()->position().z, 4.5f) << "pushed ahead of the bar's end at 5";
+}
+
 TEST_F(ContactTest, ChildColliderContactsReachTheBodysObjectToo) {
   Ground();
   GameObject* car = GameObject::Create("Car");

@@ -150,6 +150,72 @@ TEST_F(RaycastTest, RaysSeeWhatTheStepMovedAndWhatWasResized) {
   EXPECT_EQ(hit.gameObject->name, "Wall") << "the shrunk ball still took the ray";
 }
 
+// Colliders whose object is stretched step by step (the player's limb bars) take each new size:
+// on a kinematic body, static, and a trigger riding on its body; capsule, box and sphere.
+TEST_F(RaycastTest, CollidersStretchedEveryStepTakeTheirNewSize) {
+  enum class Owner { Body, Static, RidingTrigger };
+  enum class Shape { Capsule, Box, Sphere };
+  struct Case {
+    const char* name;
+    Owner owner;
+    Shape shape;
+    float probeZ;         // where a ray across the stretched shape looks
+    float before, after;  // the distance it hits at before and after the stretch (0: no hit)
+  };
+  const Case cases[] = {
+      {"bar", Owner::Body, Shape::Capsule, 2.5f, 0.f, 1.9f},
+      {"post", Owner::Static, Shape::Box, 2.5f, 0.f, 1.9f},
+      {"zone", Owner::RidingTrigger, Shape::Box, 2.5f, 0.f, 1.9f},
+      {"blob", Owner::Body, Shape::Sphere, 0.f, 1.9f, 1.7f},
+  };
+  std::vector<GameObject*> objects;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    GameObject* go = GameObject::Create(c.name);
+    go->transform()->SetPosition({20.f + 5.f * static_cast<float>(i), 0, 0});
+    if (c.shape == Shape::Capsule) {
+      auto* cap = go->AddComponent<CapsuleCollider>();
+      cap->SetDirection(2);
+      cap->SetCenter({0, 0, 0.5f});
+      cap->SetHeight(1.f);
+      cap->SetRadius(0.1f);
+    } else if (c.shape == Shape::Box) {
+      auto* box = go->AddComponent<BoxCollider>();
+      box->SetCenter({0, 0, 0.5f});
+      box->SetSize({0.2f, 0.2f, 1.f});
+      box->SetIsTrigger(c.owner == Owner::RidingTrigger);
+    } else {
+      go->AddComponent<SphereCollider>()->SetRadius(0.1f);
+    }
+    if (c.owner != Owner::Static) {
+      auto* rb = go->AddComponent<Rigidbody>();
+      rb->SetIsKinematic(true);
+      rb->SetUseGravity(false);
+    }
+    objects.push_back(go);
+  }
+  auto probe = [&](size_t i) {
+    RaycastHit hit;
+    Vector3 from = objects[i]->transform()->position() + Vector3(2, 0, cases[i].probeZ);
+    if (!Physics::Raycast(from, {-1, 0, 0}, hit, 3.f, Physics::kAllLayers)) return 0.f;
+    EXPECT_EQ(hit.gameObject, objects[i]) << cases[i].name;
+    return hit.distance;
+  };
+  Step();
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_NEAR(probe(i), cases[i].before, 0.02f) << cases[i].name;
+  for (int s = 1; s <= 20; ++s) {
+    for (GameObject* go : objects)
+      go->transform()->SetLocalScale({1, 1, 1 + 0.1f * static_cast<float>(s)});
+    if (s % 2) Step();  // the other half are seen by the rays' own sync
+    if (s == 10) {
+      EXPECT_EQ(probe(0), 0.f) << "not yet grown past the probe";
+    }
+  }
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_NEAR(probe(i), cases[i].after, 0.02f) << cases[i].name;
+}
+
 TEST_F(RaycastTest, ARayStartingInsideAColliderPassesIt) {
   RaycastHit hit;
   ASSERT_TRUE(Physics::Raycast({0, 0, 10}, {0, 0, -1}, hit, 50, Physics::kAllLayers));
