@@ -4,13 +4,59 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/routine_scheduler.h"
 
+namespace {
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolFrames = false;  // each frame its own block, for the sanitizer to watch
+#else
+constexpr bool kPoolFrames = true;
+#endif
+// Free frame blocks by size class (64-byte steps up to 4 KiB), linked through their first
+// bytes; larger frames go to the heap and back.
+constexpr std::size_t kFrameStep = 64, kFrameClasses = 64;
+struct FramePool {
+  void* free[kFrameClasses];
+};
+thread_local FramePool t_frames{};
 
-RoutineScheduler::RoutineScheduler() { live_.reserve(64); }
+std::size_t FrameClass(std::size_t n) { return n == 0 ? 0 : (n - 1) / kFrameStep; }
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t n) {
+  const std::size_t c = FrameClass(n);
+  if (!kPoolFrames || c >= kFrameClasses) return ::operator new(n);
+  void*& head = t_frames.free[c];
+  if (void* p = head) {
+    head = *static_cast<void**>(p);
+    return p;
+  }
+  return ::operator new((c + 1) * kFrameStep);
+}
+
+void Routine::promise_type::operator delete(void* p, std::size_t n) noexcept {
+  const std::size_t c = FrameClass(n);
+  if (!kPoolFrames || c >= kFrameClasses) {
+    ::operator delete(p);
+    return;
+  }
+  *static_cast<void**>(p) = t_frames.free[c];
+  t_frames.free[c] = p;
+}
+
+RoutineScheduler::RoutineScheduler() {
+  slots_.reserve(64);
+  spare_.reserve(64);
+}
 
 RoutineScheduler::~RoutineScheduler() {
   for (auto& s : slots_)
     if (s->handle) s->handle.destroy();
-  live_.clear();
+}
+
+RoutineSlot* RoutineScheduler::Find(uint64_t id) const {
+  auto it =
+      std::lower_bound(slots_.begin(), slots_.end(), id,
+                       [](const std::unique_ptr<RoutineSlot>& s, uint64_t v) { return s->id < v; });
+  return it != slots_.end() && (*it)->id == id ? it->get() : nullptr;
 }
 
 double RoutineScheduler::NowFor(WaitKind kind) const {
@@ -20,15 +66,22 @@ double RoutineScheduler::NowFor(WaitKind kind) const {
 RoutineHandle RoutineScheduler::Start(Routine routine, GameObject* owner, Behaviour* behaviour) {
   Routine::Handle h = routine.Release();
   if (!h) return {};
-  auto slot = std::make_unique<RoutineSlot>();
+  std::unique_ptr<RoutineSlot> slot;
+  if (spare_.empty()) {
+    slot = std::make_unique<RoutineSlot>();
+  } else {
+    slot = std::move(spare_.back());
+    spare_.pop_back();
+    *slot = RoutineSlot{};
+  }
   slot->handle = h;
   slot->owner = owner;
   slot->behaviour = behaviour;
   slot->id = nextId_++;
+  slot->live = true;
   h.promise().slot = slot.get();
   RoutineSlot* raw = slot.get();
   slots_.push_back(std::move(slot));
-  live_[raw->id] = raw;
   if (owner) ++owner->routineCount_;
   RoutineHandle handle{raw->id};
   RunSlot(*raw);
@@ -52,7 +105,7 @@ void RoutineScheduler::Finish(RoutineSlot& s) {
     s.owner = nullptr;
   }
   s.behaviour = nullptr;
-  live_.erase(s.id);
+  s.live = false;
   if (s.running) {  // stopped from inside itself: freed once it suspends
     s.stopRequested = true;
     return;
@@ -64,9 +117,7 @@ void RoutineScheduler::Finish(RoutineSlot& s) {
 }
 
 void RoutineScheduler::Stop(RoutineHandle h) {
-  auto& ids = live_;
-  auto it = ids.find(h.id);
-  if (it != ids.end()) Finish(*it->second);
+  if (RoutineSlot* s = Find(h.id); s && s->live) Finish(*s);
 }
 
 void RoutineScheduler::StopAllOf(const Behaviour* behaviour) {
@@ -79,23 +130,36 @@ void RoutineScheduler::StopAllOwnedBy(const GameObject* owner) {
     if (slots_[i]->owner == owner && !slots_[i]->finished) Finish(*slots_[i]);
 }
 
-bool RoutineScheduler::IsRunning(RoutineHandle h) const { return live_.count(h.id) > 0; }
+bool RoutineScheduler::IsRunning(RoutineHandle h) const {
+  const RoutineSlot* s = Find(h.id);
+  return s && s->live;
+}
 
-size_t RoutineScheduler::activeCount() const { return live_.size(); }
+size_t RoutineScheduler::activeCount() const {
+  return static_cast<size_t>(std::count_if(
+      slots_.begin(), slots_.end(), [](const std::unique_ptr<RoutineSlot>& s) { return s->live; }));
+}
 
 bool RoutineScheduler::Eligible(const RoutineSlot& s, ResumePoint point, double time,
                                 double unscaled) const {
   if (s.finished || s.running || s.suspendPass >= pass_) return false;
   switch (s.kind) {
-    case WaitKind::Frame: return point == ResumePoint::Frame;
-    case WaitKind::Seconds: return point == ResumePoint::Frame && time >= s.until - 1e-9;
+    case WaitKind::Frame:
+      return point == ResumePoint::Frame;
+    case WaitKind::Seconds:
+      return point == ResumePoint::Frame && time >= s.until - 1e-9;
     case WaitKind::SecondsRealtime:
       return point == ResumePoint::Frame && unscaled >= s.until - 1e-9;
-    case WaitKind::FixedUpdate: return point == ResumePoint::Physics;
-    case WaitKind::EndOfFrame: return point == ResumePoint::EndOfFrame;
-    case WaitKind::Routine: return !IsRunning(RoutineHandle{s.waitId});
-    case WaitKind::Until: return point == ResumePoint::Frame && s.pred && s.pred();
-    case WaitKind::None: return false;
+    case WaitKind::FixedUpdate:
+      return point == ResumePoint::Physics;
+    case WaitKind::EndOfFrame:
+      return point == ResumePoint::EndOfFrame;
+    case WaitKind::Routine:
+      return !IsRunning(RoutineHandle{s.waitId});
+    case WaitKind::Until:
+      return point == ResumePoint::Frame && s.pred && s.pred();
+    case WaitKind::None:
+      return false;
   }
   return false;
 }
@@ -112,9 +176,15 @@ void RoutineScheduler::Resume(ResumePoint point, double time, double unscaledTim
 }
 
 void RoutineScheduler::Compact() {
-  slots_.erase(std::remove_if(slots_.begin(), slots_.end(),
-                              [](const std::unique_ptr<RoutineSlot>& s) { return s->finished; }),
-               slots_.end());
+  size_t kept = 0;
+  for (auto& slot : slots_) {
+    if (slot->finished) {
+      spare_.push_back(std::move(slot));
+    } else {
+      slots_[kept++] = std::move(slot);
+    }
+  }
+  slots_.resize(kept);
 }
 
 // --- awaitables ------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -33,6 +34,9 @@ class Routine {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
+    // Frames come from blocks kept for reuse: routines start at every kick and every press.
+    static void* operator new(std::size_t n);
+    static void operator delete(void* p, std::size_t n) noexcept;
   };
   using Handle = std::coroutine_handle<promise_type>;
 
@@ -73,7 +77,16 @@ struct RoutineHandle {
   void await_resume() const noexcept {}
 };
 
-enum class WaitKind { None, Frame, Seconds, SecondsRealtime, FixedUpdate, EndOfFrame, Routine, Until };
+enum class WaitKind {
+  None,
+  Frame,
+  Seconds,
+  SecondsRealtime,
+  FixedUpdate,
+  EndOfFrame,
+  Routine,
+  Until
+};
 
 namespace detail {
 void SetWait(std::coroutine_handle<Routine::promise_type> h, WaitKind kind, double arg,

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/routine.h"
@@ -20,6 +19,7 @@ struct RoutineSlot {
   uint64_t waitId = 0;
   uint64_t suspendPass = 0;
   std::function<bool()> pred;
+  bool live = false;  // started and not yet stopped or ended
   bool running = false;
   bool finished = false;
   bool stopRequested = false;
@@ -57,8 +57,9 @@ class RoutineScheduler {
   void RunSlot(RoutineSlot& s);
   void Finish(RoutineSlot& s);
   bool Eligible(const RoutineSlot& s, ResumePoint point, double time, double unscaled) const;
-  std::vector<std::unique_ptr<RoutineSlot>> slots_;
-  std::unordered_map<uint64_t, RoutineSlot*> live_;  // unfinished slots by id
+  RoutineSlot* Find(uint64_t id) const;
+  std::vector<std::unique_ptr<RoutineSlot>> slots_;  // in the order of their ids
+  std::vector<std::unique_ptr<RoutineSlot>> spare_;  // finished slots kept for reuse
   uint64_t nextId_ = 1;
   uint64_t pass_ = 1;
   double time_ = 0, unscaled_ = 0;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
+#include "bench/alloc_count.h"
 #include "platform/engine/engine.h"
 
 namespace {
@@ -125,6 +127,34 @@ TEST_F(Routines, StopByHandleAndStopAll) {
   Run(2);
   EXPECT_EQ(host->steps, 4);
   EXPECT_EQ(engine.routines().activeCount(), 0u);
+}
+
+// Routines started again and again (a kick, a press) reuse the frames and places of ended
+// ones: after the first rounds nothing is allocated, and the handles of ended routines stay
+// ended whoever took their place.
+TEST_F(Routines, RoutinesStartedOverAndOverReuseWhatEndedOnes) {
+  std::vector<RoutineHandle> ended;
+  long long before = 0;
+  host->marks.reserve(64);  // the marks themselves allocate nothing in the count
+  for (int round = 0; round < 20; ++round) {
+    if (round == 10) before = alloc_count::Count();
+    RoutineHandle a = host->StartCoroutine(host->Frames(1));
+    RoutineHandle b = host->StartCoroutine(host->Parent());  // and the child it runs
+    EXPECT_TRUE(engine.routines().IsRunning(a));
+    for (RoutineHandle old : ended) EXPECT_FALSE(engine.routines().IsRunning(old));
+    if (round == 5) host->StopCoroutine(ended.front());  // long ended: stops nothing new
+    Run(4);
+    EXPECT_FALSE(engine.routines().IsRunning(a));
+    EXPECT_FALSE(engine.routines().IsRunning(b));
+    if (round < 2) {
+      ended.push_back(a);
+      ended.push_back(b);
+    }
+  }
+  EXPECT_EQ(std::count(host->marks.begin(), host->marks.end(), -1), 20) << "every parent ended";
+  if (alloc_count::Works()) {
+    EXPECT_EQ(alloc_count::Count() - before, 0);
+  }
 }
 
 TEST_F(Routines, StopWithTheObjectNotWithTheBehaviour) {
