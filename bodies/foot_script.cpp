@@ -20,7 +20,8 @@ const Vector3 kBelowPivot{0, 0.1f, 0};
 
 float FootScript::FootSpeed() {
   const float speed = Vec3::Magnitude(instantVelocityVector);
-  Debug::Log("speed foot " + Fmt::Float(speed));
+  logLine_.assign("speed foot ").append(Fmt::Float(speed));  // kept: a kick allocates nothing
+  Debug::Log(logLine_);
   return speed;
 }
 

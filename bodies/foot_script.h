@@ -8,6 +8,7 @@
 // sample back to the oldest, i.e. opposite to the motion. Negate it for the kick direction.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -39,4 +40,7 @@ class FootScript : public Behaviour {
   void FixedUpdate() override;
   void OnTriggerEnter(Collider* other) override;
   void OnCollisionEnter(const Collision& c) override;
+
+ private:
+  std::string logLine_;
 };

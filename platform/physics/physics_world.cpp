@@ -89,6 +89,9 @@ BulletWorld::BulletWorld()
   static const bool hooked = (gContactAddedCallback = &CombineMaterials, true);
   (void)hooked;
   world.getSolverInfo().m_restitutionVelocityThreshold = Physics::kBounceThreshold;
+  // Static and sleeping objects keep their boxes: whatever moves one (a teleport, a moved or
+  // resized static collider) updates its box there.
+  world.setForceUpdateAllAabbs(false);
 }
 BulletWorld::~BulletWorld() = default;
 
@@ -329,8 +332,10 @@ void PhysicsWorld::ResolveAttachments() {
       s.solids[i]->slot_->childIndex = static_cast<int>(i);
     s.chain = ChainOf(rb->transform(), &s.depth);
   }
-  std::stable_sort(bodies_.begin(), bodies_.end(),
-                   [](Rigidbody* a, Rigidbody* b) { return a->slot_->depth < b->slot_->depth; });
+  // Parents before children, equals in their order: an insertion sort, allocating nothing.
+  for (size_t i = 1; i < bodies_.size(); ++i)
+    for (size_t j = i; j > 0 && bodies_[j - 1]->slot_->depth > bodies_[j]->slot_->depth; --j)
+      std::swap(bodies_[j - 1], bodies_[j]);
 }
 
 void PhysicsWorld::RebuildCollider(Collider* c) {
@@ -711,12 +716,9 @@ void PhysicsWorld::SyncForQueries() {
   Prepare();
   TakeTransforms();
   PlaceRidingTriggers();
-  // Bodies the last step moved; static and sleeping objects kept their boxes, and teleports
-  // and moved static colliders updated theirs.
+  // Bodies the last step moved; static and sleeping objects kept their boxes.
   btCollisionWorld& w = bullet_->world;
-  w.setForceUpdateAllAabbs(false);
   w.updateAabbs();
-  w.setForceUpdateAllAabbs(true);
   for (Rigidbody* rb : bodies_)
     for (Collider* c : rb->slot_->triggers)
       if (c->slot_->inWorld) w.updateSingleAabb(c->slot_->object.get());

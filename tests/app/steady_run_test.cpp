@@ -77,8 +77,9 @@ TEST(SteadyRun, PicturesMadeOrSkippedGiveTheSameLogAndSceneDump) {
   EXPECT_EQ(dump("made"), dump("scene"));
 }
 
-// A player who calibrates and then stands still in free play, and one who stands in head-only
-// play: after the warm-up, no frame allocates on the main thread.
+// A player who calibrates and then stands still in free play and in the arcade round (the ball
+// is put back at the first attack point now and then, the keeper in goal), and one who stands
+// in head-only play: after the warm-up, no frame between events allocates on the main thread.
 TEST(SteadyRun, ASteadyFrameAllocatesNothing) {
   if (!alloc_count::Works()) GTEST_SKIP() << "allocations are not counted in this build";
   const std::string dir = ScratchDir("steady");
@@ -89,28 +90,51 @@ TEST(SteadyRun, ASteadyFrameAllocatesNothing) {
   struct Case {
     const char* name;
     std::string args;
+    // Bullet's broadphase keeps one spare node per tree: a ball put back moves between its
+    // trees once it lies still, and may take one new node a while after each event.
+    bool oneNodePerEvent = false;
   };
   for (const Case& c :
        {Case{"free play", "--start-scene freeScene --player script:" + dir + "/calibrate.txt"},
-        Case{"head-only", "--start-scene freeScene --library-load fail:3 --player script:" + dir +
-                              "/stand.txt"}}) {
-    long long last = -1;
-    int steady = 0, allocating = 0;
+        Case{"head-only",
+             "--start-scene freeScene --library-load fail:3 --player script:" + dir + "/stand.txt"},
+        Case{"arcade round", "--start-scene arcadeScene --player script:" + dir + "/calibrate.txt",
+             true}}) {
+    long long last = -1, entries = -1;
+    size_t objects = 0;
+    bool quietBefore = false;
+    int steady = 0, allocating = 0, events = 0, eventAllocations = 0;
     std::ostringstream where;
-    ASSERT_EQ(RunHere(c.args + " --seconds 40 --log " + dir + "/l.txt --prefs " + dir + "/p.json",
-                      [&](Engine& e) {
-                        long long now = alloc_count::Count();
-                        if (e.time().unscaledTime > 10 && last >= 0) {
-                          ++steady;
-                          if (now != last && ++allocating <= 5)
-                            where << " frame " << e.frameCount() << ": " << now - last;
-                        }
-                        last = alloc_count::Count();
-                      }),
-              0)
+    // A frame that wrote to the log (a ball put back, a kick) or made or unmade objects is an
+    // event; events and the frame after them (the physics meets new bodies) may allocate.
+    auto frame = [&](Engine& e) {
+      long long now = alloc_count::Count();
+      long long written = GameLog::Get().EntriesWritten();
+      bool quiet = written == entries && e.objects().size() == objects;
+      if (e.time().unscaledTime > 10 && last >= 0 && quiet && quietBefore) {
+        ++steady;
+        if (c.oneNodePerEvent && now - last == 1 && eventAllocations < events) {
+          ++eventAllocations;
+        } else if (now != last && ++allocating <= 5) {
+          where << " frame " << e.frameCount() << ": " << now - last;
+        }
+      } else if (e.time().unscaledTime > 5 && !quiet) {
+        ++events;  // from a little before the warm-up's end: one may be pending then
+      }
+      quietBefore = quiet;
+      entries = written;
+      objects = e.objects().size();
+      last = alloc_count::Count();
+    };
+    ASSERT_EQ(
+        RunHere(c.args + " --seconds 40 --log " + dir + "/l.txt --prefs " + dir + "/p.json", frame),
+        0)
         << c.name;
     EXPECT_GT(steady, 1000) << c.name;
     EXPECT_EQ(allocating, 0) << c.name << ":" << where.str();
+    if (c.oneNodePerEvent) {
+      EXPECT_GT(events, 3) << c.name << ": the ball was put back";
+    }
   }
 }
 
