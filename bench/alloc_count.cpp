@@ -1,5 +1,6 @@
 #include "bench/alloc_count.h"
 
+#include <atomic>
 #include <cstddef>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -14,6 +15,12 @@
 namespace {
 // Initial-exec thread-local storage of the program itself: reading it allocates nothing.
 thread_local long long t_allocations = 0;
+std::atomic<long long> g_allocations{0};
+
+void Counted() {
+  ++t_allocations;
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+}
 }  // namespace
 
 namespace alloc_count {
@@ -23,6 +30,7 @@ bool Works() { return false; }
 bool Works() { return true; }
 #endif
 long long Count() { return t_allocations; }
+long long Total() { return g_allocations.load(std::memory_order_relaxed); }
 }  // namespace alloc_count
 
 #ifndef VRF_NO_ALLOC_COUNT
@@ -34,27 +42,27 @@ void* __libc_realloc(void* p, size_t n);
 void* __libc_memalign(size_t alignment, size_t n);
 
 void* malloc(size_t n) {
-  ++t_allocations;
+  Counted();
   return __libc_malloc(n);
 }
 void* calloc(size_t n, size_t size) {
-  ++t_allocations;
+  Counted();
   return __libc_calloc(n, size);
 }
 void* realloc(void* p, size_t n) {
-  ++t_allocations;
+  Counted();
   return __libc_realloc(p, n);
 }
 void* memalign(size_t alignment, size_t n) {
-  ++t_allocations;
+  Counted();
   return __libc_memalign(alignment, n);
 }
 void* aligned_alloc(size_t alignment, size_t n) {
-  ++t_allocations;
+  Counted();
   return __libc_memalign(alignment, n);
 }
 int posix_memalign(void** out, size_t alignment, size_t n) {
-  ++t_allocations;
+  Counted();
   void* p = __libc_memalign(alignment, n);
   if (!p) return 12;  // ENOMEM
   *out = p;

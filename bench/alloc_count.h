@@ -9,5 +9,7 @@ namespace alloc_count {
 bool Works();
 // The allocations made by the calling thread so far.
 long long Count();
+// The allocations made by every thread so far.
+long long Total();
 
 }  // namespace alloc_count

@@ -1,29 +1,12 @@
 // Engine core: frame-tick dispatch, routine resumption, event raises, and heap allocations
-// per steady-state frame (counted by a global operator new).
+// per steady-state frame (counted by bench/alloc_count).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 
+#include "bench/alloc_count.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/event.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-// Counts every allocation; the memory itself comes from the default allocator's functions.
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return ::operator new(n, std::align_val_t{alignof(std::max_align_t)});
-}
-void operator delete(void* p) noexcept {
-  ::operator delete(p, std::align_val_t{alignof(std::max_align_t)});
-}
-void operator delete(void* p, std::size_t) noexcept {
-  ::operator delete(p, std::align_val_t{alignof(std::max_align_t)});
-}
 
 namespace {
 struct Ticker : Behaviour {
@@ -46,14 +29,14 @@ struct Waiter : Behaviour {
 template <class F>
 void SteadyState(benchmark::State& state, Engine& engine, F&& per) {
   for (int i = 0; i < 3; ++i) engine.Frame(1.0 / 60);  // warm up: starts, first compaction
-  long long before = g_allocations.load();
+  long long before = alloc_count::Count();
   long long frames = 0;
   for (auto _ : state) {
     per();
     ++frames;
   }
   state.counters["allocs_per_frame"] =
-      static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+      static_cast<double>(alloc_count::Count() - before) / static_cast<double>(frames);
 }
 
 void BM_FrameTick10000Behaviours(benchmark::State& state) {
@@ -78,11 +61,11 @@ void BM_EventRaise100Listeners(benchmark::State& state) {
   long long sum = 0;
   std::vector<int> owners(100);
   for (int& o : owners) e.Subscribe(&o, [&sum](int v) { sum += v; });
-  long long before = g_allocations.load();
+  long long before = alloc_count::Count();
   for (auto _ : state) e.Raise(1);
   benchmark::DoNotOptimize(sum);
   state.counters["allocs_per_raise"] =
-      static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(alloc_count::Count() - before) / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * 100);
 }
 BENCHMARK(BM_EventRaise100Listeners);

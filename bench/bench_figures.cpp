@@ -1,19 +1,18 @@
 // Humanoid figures: the animation step (state machine, clip sampling, pose, the IK pass with
 // both hand goals, both foot goals and the look-at) for 1, 10 and 100 figures, with the heap
-// allocations per steady-state frame (counted by a global operator new); and one physics step
+// allocations per steady-state frame (counted by bench/alloc_count); and one physics step
 // for 20 falling ragdolls, through our layer and on Bullet directly with the same bodies,
 // shapes and constraints: BM_RagdollsLayerOverBullet reports both and their ratio (target at
 // most 1.10).
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include "bench/alloc_count.h"
 #include "platform/animation/animation_system.h"
 #include "platform/animation/animator.h"
 #include "platform/engine/engine.h"
@@ -26,21 +25,6 @@
 #include "platform/physics/rigidbody.h"
 #include "scenes/figure_clips.h"
 #include "scenes/humanoid.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return ::operator new(n, std::align_val_t{alignof(std::max_align_t)});
-}
-void operator delete(void* p) noexcept {
-  ::operator delete(p, std::align_val_t{alignof(std::max_align_t)});
-}
-void operator delete(void* p, std::size_t) noexcept {
-  ::operator delete(p, std::align_val_t{alignof(std::max_align_t)});
-}
 
 namespace {
 // Reaches for a point that circles in front of the figure, and steps with both feet.
@@ -86,17 +70,17 @@ void BM_AnimateFigures(benchmark::State& state) {
   }
   for (int i = 0; i < 5; ++i) engine.Frame(1.0 / 60);  // starts, first passes
   engine.time().deltaTime = 1.f / 60.f;
-  const long long before = g_allocations.load();
+  const long long before = alloc_count::Count();
   long long frames = 0;
   for (auto _ : state) {
     animation.OnAnimate();
     ++frames;
   }
   state.counters["allocs_per_frame"] =
-      static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
-  state.counters["us_per_figure"] = benchmark::Counter(
-      static_cast<double>(n) * static_cast<double>(frames),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+      static_cast<double>(alloc_count::Count() - before) / static_cast<double>(frames);
+  state.counters["us_per_figure"] =
+      benchmark::Counter(static_cast<double>(n) * static_cast<double>(frames),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   engine.RemoveSystem(&animation);
 }
 BENCHMARK(BM_AnimateFigures)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
@@ -107,7 +91,9 @@ constexpr float kStep = 0.01f;
 constexpr int kSteps = 300;
 constexpr int kRagdolls = 20;
 
-Vector3 Spot(int i) { return {2.f * static_cast<float>(i % 5), 0.f, 2.5f * static_cast<float>(i / 5)}; }
+Vector3 Spot(int i) {
+  return {2.f * static_cast<float>(i % 5), 0.f, 2.5f * static_cast<float>(i / 5)};
+}
 
 struct LayerRagdolls {
   Engine engine;
@@ -183,9 +169,12 @@ struct BulletRagdolls {
       Vector3 centre;
       if (auto* c = go->GetComponent<CapsuleCollider>()) {
         const float r = c->radius(), h = c->height() - 2.f * c->radius();
-        if (c->direction() == 0) shape = std::make_unique<btCapsuleShapeX>(r, h);
-        else if (c->direction() == 1) shape = std::make_unique<btCapsuleShape>(r, h);
-        else shape = std::make_unique<btCapsuleShapeZ>(r, h);
+        if (c->direction() == 0)
+          shape = std::make_unique<btCapsuleShapeX>(r, h);
+        else if (c->direction() == 1)
+          shape = std::make_unique<btCapsuleShape>(r, h);
+        else
+          shape = std::make_unique<btCapsuleShapeZ>(r, h);
         centre = c->center();
       } else {
         auto* b = go->GetComponent<BoxCollider>();
@@ -218,12 +207,12 @@ struct BulletRagdolls {
         bodies[a]->setIgnoreCollisionCheck(bodies[b].get(), true);
     const auto list = ragdoll.bodies();
     for (Joint* j : ragdoll.joints()) {
-      const size_t own = first + static_cast<size_t>(
-                                     std::find(list.begin(), list.end(), j->GetComponent<Rigidbody>()) -
-                                     list.begin());
-      const size_t other = first + static_cast<size_t>(
-                                       std::find(list.begin(), list.end(), j->connectedBody()) -
-                                       list.begin());
+      const size_t own = first + static_cast<size_t>(std::find(list.begin(), list.end(),
+                                                               j->GetComponent<Rigidbody>()) -
+                                                     list.begin());
+      const size_t other =
+          first + static_cast<size_t>(std::find(list.begin(), list.end(), j->connectedBody()) -
+                                      list.begin());
       const btTransform frame(Bt(j->OwnFrameRotation()), Bt(j->transform()->position()));
       const btTransform inOwn = poses[own - first].inverse() * frame;
       const btTransform inOther = poses[other - first].inverse() * frame;
@@ -237,8 +226,8 @@ struct BulletRagdolls {
         c = std::move(hinge);
       } else {
         auto* k = static_cast<CharacterJoint*>(j);
-        auto cone = std::make_unique<btConeTwistConstraint>(*bodies[other], *bodies[own], inOther,
-                                                            inOwn);
+        auto cone =
+            std::make_unique<btConeTwistConstraint>(*bodies[other], *bodies[own], inOther, inOwn);
         cone->setLimit(k->swing2Limit * Mathf::Deg2Rad, k->swing1Limit * Mathf::Deg2Rad,
                        k->twistLimit * Mathf::Deg2Rad, 1.f, 0.3f, 0.8f);
         c = std::move(cone);
@@ -280,7 +269,10 @@ void BM_RagdollsLayerOverBullet(benchmark::State& state) {
   state.counters["bullet_us"] = 1e6 * bullet / steps;
   state.counters["ratio"] = layer / bullet;
 }
-BENCHMARK(BM_RagdollsLayerOverBullet)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RagdollsLayerOverBullet)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -1,34 +1,18 @@
 // Mirroring: pack and unpack of 99 objects (the most one datagram holds), and heap allocations
-// per steady-state frame of a player and of a viewer on loopback (counted by a global operator
-// new on every thread, the receive thread included).
+// per steady-state frame of a player and of a viewer on loopback (counted by bench/alloc_count
+// on every thread, the receive thread included).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <new>
 #include <thread>
 
+#include "bench/alloc_count.h"
 #include "mirroring/sync_manager.h"
 #include "platform/engine/debug_log.h"
 #include "platform/engine/engine.h"
 #include "platform/net/udp_socket.h"
 #include "sensorlink/game_mode.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return ::operator new (n, std::align_val_t{alignof(std::max_align_t)});
-}
-void operator delete(void* p) noexcept {
-  ::operator delete (p, std::align_val_t{alignof(std::max_align_t)});
-}
-void operator delete(void* p, std::size_t) noexcept {
-  ::operator delete (p, std::align_val_t{alignof(std::max_align_t)});
-}
 
 namespace {
 constexpr int kObjects = 99;
@@ -52,7 +36,7 @@ SyncManager* Make(Engine& engine, Mode role, uint16_t port) {
 
 void CountAllocations(benchmark::State& state, long long before, long long frames) {
   state.counters["allocs_per_frame"] =
-      static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+      static_cast<double>(alloc_count::Total() - before) / static_cast<double>(frames);
 }
 
 void BM_Pack99(benchmark::State& state) {
@@ -96,7 +80,7 @@ void BM_PlayerFrame99(benchmark::State& state) {
   }
   Make(engine, Mode::Player, port);
   for (int i = 0; i < 3; ++i) engine.Frame(1.0 / 60);
-  const long long before = g_allocations.load();
+  const long long before = alloc_count::Total();
   long long frames = 0;
   for (auto _ : state) {
     engine.Frame(1.0 / 60);
@@ -122,7 +106,7 @@ void BM_ViewerFrame99(benchmark::State& state) {
     engine.Frame(1.0 / 60);
   };
   for (int i = 0; i < 3; ++i) deliver();
-  const long long before = g_allocations.load();
+  const long long before = alloc_count::Total();
   long long frames = 0;
   for (auto _ : state) {
     deliver();

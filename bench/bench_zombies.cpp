@@ -2,15 +2,14 @@
 // the player (the controller, clip sampling and the IK pass, their kinematic ragdoll parts and
 // hit colliders following the bones, the physics steps) with the ball's magnet pulling a ball
 // in flight. Reports the frame cost per zombie count and the heap allocations per steady-state
-// frame (counted by a global operator new). The goal: 100 zombies within 2 ms a frame on one
+// frame (counted by bench/alloc_count). The goal: 100 zombies within 2 ms a frame on one
 // core, without allocations.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <new>
 #include <vector>
 
 #include "ball/ball_manager.h"
+#include "bench/alloc_count.h"
 #include "platform/animation/animation_system.h"
 #include "platform/animation/animator.h"
 #include "platform/engine/debug_log.h"
@@ -23,21 +22,6 @@
 #include "scenes/zombie_figure.h"
 #include "zombies/ball_zombie_magnet.h"
 #include "zombies/zombie_animator_control.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return ::operator new (n, std::align_val_t{alignof(std::max_align_t)});
-}
-void operator delete(void* p) noexcept {
-  ::operator delete (p, std::align_val_t{alignof(std::max_align_t)});
-}
-void operator delete(void* p, std::size_t) noexcept {
-  ::operator delete (p, std::align_val_t{alignof(std::max_align_t)});
-}
 
 namespace {
 constexpr double kFrame = 1.0 / 60;
@@ -83,14 +67,14 @@ void BM_ZombieFrame(benchmark::State& state) {
   for (int i = 0; i < 120; ++i) engine.Frame(kFrame);  // past the first loops and fades
   std::vector<ZombieAnimatorControl*> zombies = FindObjectsOfType<ZombieAnimatorControl>();
   const float startZ = zombies.front()->transform()->position().z;
-  const long long before = g_allocations.load();
+  const long long before = alloc_count::Count();
   long long frames = 0;
   for (auto _ : state) {
     engine.Frame(kFrame);
     ++frames;
   }
   state.counters["allocs_per_frame"] =
-      static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+      static_cast<double>(alloc_count::Count() - before) / static_cast<double>(frames);
   // The first zombie's walk during the timed frames (0.3 m/s: they do move).
   state.counters["walked_m_per_s"] = (zombies.front()->transform()->position().z - startZ) /
                                      (static_cast<double>(frames) * kFrame);
