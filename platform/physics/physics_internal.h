@@ -12,6 +12,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/pair_filter.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/trigger_dispatcher.h"
 
 class Behaviour;
 class GameObject;
@@ -102,7 +103,7 @@ struct BulletWorld {
   BulletWorld();
   ~BulletWorld();
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher;
+  TriggerDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world;

@@ -96,6 +96,77 @@ TEST_F(ContactTest, WhoMeetsWhom) {
   }
 }
 
+// A trigger meets what lies deep inside it, what overlaps its edge by a centimetre, and not
+// what stays a centimetre away: every pair of sphere, box and capsule (the overlap test is
+// worked out for spheres and by GJK for the rest).
+TEST_F(ContactTest, TriggersMeetWhatOverlapsThemToTheEdge) {
+  enum class Shape { Sphere, Box, Capsule };
+  const char* names[] = {"sphere", "box", "capsule"};
+  // Each shape reaches 0.5 from its centre along x (the capsule stands along y).
+  auto make = [&](const std::string& name, Shape shape, const Vector3& pos, bool trigger) {
+    GameObject* go = GameObject::Create(name);
+    go->transform()->SetPosition(pos);
+    Collider* c = nullptr;
+    if (shape == Shape::Sphere) {
+      auto* s = go->AddComponent<SphereCollider>();
+      s->SetRadius(0.5f);
+      c = s;
+    } else if (shape == Shape::Box) {
+      auto* b = go->AddComponent<BoxCollider>();
+      b->SetSize({1, 1, 1});
+      c = b;
+    } else {
+      auto* cap = go->AddComponent<CapsuleCollider>();
+      cap->SetRadius(0.5f);
+      cap->SetHeight(2.f);
+      c = cap;
+    }
+    c->SetIsTrigger(trigger);
+    if (!trigger) {
+      auto* rb = go->AddComponent<Rigidbody>();
+      rb->SetIsKinematic(true);
+      rb->SetUseGravity(false);
+    }
+    Record(go);
+  };
+  struct Gap {
+    const char* name;
+    float apart;  // centre to centre along x
+    bool meet;
+  };
+  const Gap gaps[] = {{"deep", 0.1f, true}, {"edge", 0.99f, true}, {"clear", 1.01f, false}};
+  int n = 0;
+  for (Shape t : {Shape::Sphere, Shape::Box, Shape::Capsule}) {
+    for (Shape o : {Shape::Sphere, Shape::Box, Shape::Capsule}) {
+      for (const Gap& g : gaps) {
+        const std::string tn = "t" + std::to_string(n), on = "o" + std::to_string(n);
+        const Vector3 at(0, 5, 10.f * static_cast<float>(n++));
+        make(tn, t, at, true);
+        make(on, o, at + Vector3(g.apart, 0, 0), false);
+      }
+    }
+  }
+  Step(2);
+  n = 0;
+  for (Shape t : {Shape::Sphere, Shape::Box, Shape::Capsule}) {
+    for (Shape o : {Shape::Sphere, Shape::Box, Shape::Capsule}) {
+      for (const Gap& g : gaps) {
+        SCOPED_TRACE(std::string(names[static_cast<int>(t)]) + " trigger, " +
+                     names[static_cast<int>(o)] + " " + g.name);
+        const std::string tn = "t" + std::to_string(n), on = "o" + std::to_string(n++);
+        auto l = LogOf(tn);
+        if (g.meet) {
+          ASSERT_FALSE(l.empty());
+          EXPECT_EQ(l.front(), tn + " TriggerEnter " + on);
+          EXPECT_EQ(l.back(), tn + " TriggerStay " + on);
+        } else {
+          EXPECT_TRUE(l.empty()) << l.front();
+        }
+      }
+    }
+  }
+}
+
 // A trigger pair that no behaviour on either side takes trigger calls for is left out; a
 // behaviour that hears them, added while the two overlap, gets the enter all the same.
 TEST_F(ContactTest, TriggerPairsNobodyHearsAreLeftOutUntilSomeoneListens) {
