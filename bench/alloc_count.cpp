@@ -17,7 +17,7 @@ namespace {
 thread_local long long t_allocations = 0;
 std::atomic<long long> g_allocations{0};
 
-void Counted() {
+[[maybe_unused]] void Counted() {
   ++t_allocations;
   g_allocations.fetch_add(1, std::memory_order_relaxed);
 }
