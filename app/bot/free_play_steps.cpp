@@ -55,6 +55,9 @@ struct FreePlay {
     bool aimed = false;    // a place for the head was looked for
     double until = 0;      // the head is busy with it until then
     Vector3 stepped{0.f};  // the step taken for it, walked back after the header
+    // Its flight along the ground once thrown, when it may wake the keeper already (the
+    // arcade's ball): then a header shows as the ball sent back the way it came.
+    Vector3 flight{0.f};
   };
   std::vector<Thrown> thrown;
   // The ball being lined up and the point of the goal line aimed at (chosen once per ball).
@@ -157,17 +160,28 @@ std::optional<double> AimHeader(FreePlay& fp, Bot& bot, const Bot::Context& c, B
   return best->seconds;
 }
 
+Vector3 Flat(Vector3 v) {
+  v.y = 0;
+  return v;
+}
+
+// Whether the head has turned the ball: the header rule lets it wake the keeper, or, for a ball
+// that may already, it goes back the way it came.
+bool Headed(const FreePlay::Thrown& t, const BallManager& b) {
+  if (t.flight == Vec3::zero) return b.canBeTriggeredByGoalkeeper;
+  return Vec3::Dot(Flat(b.rb->velocity()), t.flight) < 0;
+}
+
 // Heads a thrown ball: once it has left the machine the head goes where the header sends it at
 // the target (or, with no such place, nods into it when it is about to arrive); the header is
-// counted once the header rule has turned the ball (the rule sets canBeTriggeredByGoalkeeper).
-// True while the ball is coming.
+// counted once the head has turned the ball (Headed). True while the ball is coming.
 bool Heading(FreePlay& fp, Bot& bot, const Bot::Context& c, BallManager* b) {
   auto it = std::find_if(fp.thrown.begin(), fp.thrown.end(),
                          [b](const FreePlay::Thrown& t) { return t.ball.get() == b; });
   if (it == fp.thrown.end()) it = fp.thrown.insert(fp.thrown.end(), {b});
   if (it->tried && b->rb->isKinematic()) *it = {b};  // the arcade ball again
   if (it->tried) {
-    if (!it->headed && b->canBeTriggeredByGoalkeeper) {
+    if (!it->headed && Headed(*it, *b)) {
       it->headed = true;
       ++fp.headers;
       Debug::Log("bot: header");
@@ -182,6 +196,7 @@ bool Heading(FreePlay& fp, Bot& bot, const Bot::Context& c, BallManager* b) {
   if (b->rb->isKinematic() || Vec3::Magnitude(b->rb->velocity()) < 1.f) return true;
   if (!it->aimed) {
     it->aimed = true;
+    if (b->canBeTriggeredByGoalkeeper) it->flight = Flat(b->rb->velocity());
     if (std::optional<double> contact = AimHeader(fp, bot, c, b, *it)) {
       it->tried = true;
       it->until = c.now + *contact + 0.3;
