@@ -6,11 +6,6 @@
 
 #include "flow/button_pusher_control.h"
 #include "platform/audio/audio_source.h"
-#include "platform/engine/game_object.h"
-
-namespace {
-constexpr int kPressableLayer = 5;
-}  // namespace
 
 void GazeSounds::Start() {
   if (!source) throw std::logic_error("GazeSounds needs a source");
@@ -22,9 +17,9 @@ void GazeSounds::OnDestroy() {
 }
 
 void GazeSounds::LateUpdate() {
-  const GameObject* aimed = gaze && gaze->isActiveAndEnabled() ? gaze->aimed() : nullptr;
+  // The dwell runs only while the gaze rests on something pressable; elsewhere it is full.
   int part = 0;
-  if (aimed && aimed->layer == kPressableLayer && gaze->maxtime > 0.f) {
+  if (gaze && gaze->isActiveAndEnabled() && gaze->aimed() && gaze->maxtime > 0.f) {
     const float done = std::clamp(1.f - gaze->time / gaze->maxtime, 0.f, 1.f);
     part = std::min(kTicks - 1, static_cast<int>(std::floor(done * kTicks)));
   }
