@@ -22,6 +22,7 @@ void Transform::UpdateWorld() const {
     world_.scale = localScale_;
     world_.linear = local;
   }
+  world_.version = ++worldVersions_;
   stale_ = false;
 }
 

@@ -32,6 +32,9 @@ class Transform final : public Component {
   Vector3 position() const { return World().position; }
   Quaternion rotation() const { return World().rotation; }
   Vector3 lossyScale() const { return World().scale; }
+  // Changes whenever the world pose is worked out again after a change of this transform or
+  // of any up its parent chain (pose, scale, parent): equal values mean nothing moved.
+  unsigned long long worldVersion() const { return World().version; }
   void SetPosition(const Vector3& p);
   void SetRotation(const Quaternion& q);
   void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
@@ -85,6 +88,7 @@ class Transform final : public Component {
     Quaternion rotation{1, 0, 0, 0};
     Vector3 scale{1.f};
     glm::mat3 linear{1.f};
+    unsigned long long version = 0;
   };
   const WorldPose& World() const {
     if (stale_) UpdateWorld();
@@ -108,4 +112,5 @@ class Transform final : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   static inline unsigned long long changeCount_ = 0;
+  static inline unsigned long long worldVersions_ = 0;
 };

@@ -58,8 +58,9 @@ struct BodySlot {
   bool dirty = true;    // shape, mass or kind must be rebuilt before the next step
   bool moved = false;   // moved by MovePosition/MoveRotation in this step
   bool wasAwake = false;
-  int depth = 0;       // number of ancestors; poses are written parents first
-  uint64_t chain = 0;  // signature of the ancestor chain at the last attachment
+  int depth = 0;                          // number of ancestors; poses are written parents first
+  uint64_t chain = 0;                     // signature of the ancestor chain at the last attachment
+  unsigned long long checkedVersion = 0;  // the transform's world version at the last check
   float dampingStep = -1.f;
   unsigned generation = 0;  // grows with every rebuild; joints rebuild with their bodies
 };
@@ -87,6 +88,8 @@ struct ColliderSlot {
   bool trigger = false;  // as built
   Vector3 scale{1.f};
   uint64_t chain = 0;
+  unsigned long long checkedVersion = 0;  // the transform's world version at the last check
+  unsigned long long takenVersion = 0;    // and at the last pose taken (static colliders)
   btTransform rel;  // shape frame in the body object's frame (attached) or the world (static)
   // The behaviours on the collider's object and on its body's object (cached until a
   // component is added to or removed from either).

@@ -276,9 +276,13 @@ void PhysicsWorld::CheckGeometry() {
       s.hears = hears;
       MarkColliderDirty(c);
     }
+    // Chain, scale and pose all stand while the transform's world version does.
+    const unsigned long long version = c->transform()->worldVersion();
+    if (version == s.checkedVersion) continue;
     Vector3 scale;
     if (ChainAndScale(c->transform(), scale) != s.chain) attachDirty_ = true;
-    if (s.dirty) continue;
+    if (s.dirty) continue;  // checked again once rebuilt
+    s.checkedVersion = version;
     if (scale != s.scale) {
       if (!Rescale(c, scale)) MarkColliderDirty(c);
     } else if (s.body && c->gameObject() != s.body->gameObject()) {
@@ -291,8 +295,13 @@ void PhysicsWorld::CheckGeometry() {
       }
     }
   }
-  for (Rigidbody* rb : bodies_)
-    if (ChainOf(rb->transform()) != rb->slot_->chain) attachDirty_ = true;
+  for (Rigidbody* rb : bodies_) {
+    BodySlot& s = *rb->slot_;
+    const unsigned long long version = rb->transform()->worldVersion();
+    if (version == s.checkedVersion) continue;
+    s.checkedVersion = version;
+    if (ChainOf(rb->transform()) != s.chain) attachDirty_ = true;
+  }
 }
 
 void PhysicsWorld::ResolveAttachments() {
@@ -528,6 +537,9 @@ void PhysicsWorld::TakeTransforms() {
   for (Collider* c : colliders_) {
     ColliderSlot& s = *c->slot_;
     if (!s.inWorld || s.body) continue;
+    const unsigned long long version = c->transform()->worldVersion();
+    if (version == s.takenVersion) continue;
+    s.takenVersion = version;
     btTransform pose = RelativePose(c, nullptr, s.scale);
     if (Same(pose, s.rel)) continue;
     s.rel = pose;
@@ -672,11 +684,58 @@ void PhysicsWorld::SetGravity(const Vector3& g) {
 }
 
 namespace {
+// Where a ray from a to a + d (box space) enters a box of half extents h, as a fraction of d,
+// and the face it enters through. False when it misses or starts inside.
+bool RayEntersBox(const btVector3& a, const btVector3& d, const btVector3& h, btScalar& at,
+                  btVector3& face) {
+  btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
+  int axis = -1;
+  for (int i = 0; i < 3; ++i) {
+    if (btFabs(d[i]) < SIMD_EPSILON) {
+      if (btFabs(a[i]) > h[i]) return false;
+      continue;
+    }
+    btScalar t0 = (-h[i] - a[i]) / d[i], t1 = (h[i] - a[i]) / d[i];
+    if (t0 > t1) std::swap(t0, t1);
+    if (t0 > enter) {
+      enter = t0;
+      axis = i;
+    }
+    leave = std::min(leave, t1);
+    if (enter > leave) return false;
+  }
+  if (axis < 0 || enter <= 0 || enter > 1) return false;
+  face = btVector3(0, 0, 0);
+  face[axis] = d[axis] > 0 ? -1 : 1;
+  at = enter;
+  return true;
+}
+
 class ClosestHit final : public btCollisionWorld::RayResultCallback {
  public:
-  explicit ClosestHit(int mask) : mask_(mask) {}
+  ClosestHit(int mask, const btVector3& from, const btVector3& to)
+      : mask_(mask), from_(from), to_(to) {}
   Collider* collider = nullptr;
   btVector3 normal{0, 0, 0};
+
+  // Boxes (most of what a gaze ray passes: the big trigger volumes) are met here, exactly and
+  // at a fraction of the cost of Bullet's convex cast; other shapes go on to Bullet's test.
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!RayResultCallback::needsCollision(proxy)) return false;
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
+    const btTransform& t = o->getWorldTransform();
+    const btVector3 a = t.invXform(from_);
+    const btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+    btScalar at = 0;
+    btVector3 face;
+    if (RayEntersBox(a, t.invXform(to_) - a, h, at, face)) {
+      btCollisionWorld::LocalRayResult r(o, nullptr, t.getBasis() * face, at);
+      const_cast<ClosestHit*>(this)->addSingleResult(r, true);
+    }
+    return false;
+  }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
     int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -695,6 +754,7 @@ class ClosestHit final : public btCollisionWorld::RayResultCallback {
 
  private:
   LayerMask mask_;
+  btVector3 from_, to_;
 };
 }  // namespace
 
@@ -735,7 +795,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
   float dist = std::min(maxDistance, kMaxRayLength);
   Vector3 dir = direction / len;
   btVector3 from = ToBt(origin), to = ToBt(origin + dir * dist);
-  ClosestHit cb(layerMask);
+  ClosestHit cb(layerMask, from, to);
   bullet_->world.rayTest(from, to, cb);
   if (!cb.collider) return false;
   Collider* c = cb.collider;

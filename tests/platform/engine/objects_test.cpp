@@ -52,10 +52,16 @@ TEST_F(Objects, WorldPosesFollowEveryChangeUpTheChain) {
   Transform* other = GameObject::Create("other")->transform();
   c->SetLocalPosition({0, 0, 1});
   ExpectVec(c->position(), {0, 0, 1});
+  const unsigned long long seen = c->worldVersion();
+  EXPECT_EQ(c->worldVersion(), seen) << "nothing moved";
   b->SetLocalPosition({1, 0, 0});  // c is stale, b read next, then a moves
   ExpectVec(b->position(), {1, 0, 0});
   a->SetLocalPosition({0, 2, 0});
   ExpectVec(c->position(), {1, 2, 1});
+  EXPECT_NE(c->worldVersion(), seen) << "moved with its ancestors";
+  const unsigned long long moved = c->worldVersion();
+  GameObject::Create("elsewhere")->transform()->SetLocalPosition({0, 0, 1});
+  EXPECT_EQ(c->worldVersion(), moved);
   a->SetLocalRotation(Quat::Euler(0, 90, 0));
   ExpectVec(c->position(), {1, 2, -1});
   ExpectVec(c->TransformPoint({0, 0, 1}), c->position() + Vector3(1, 0, 0));

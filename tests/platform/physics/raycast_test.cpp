@@ -1,4 +1,6 @@
 // Ray casts and layers on the real Bullet world.
+#include <cmath>
+
 #include "platform/physics/layer_mask.h"
 #include "tests/platform/physics/physics_fixture.h"
 
@@ -29,6 +31,12 @@ TEST(LayerMaskTest, BuiltInLayersHaveTheirNames) {
   EXPECT_TRUE(m.Contains(5));
   EXPECT_FALSE(m.Contains(6));
   EXPECT_FALSE(m.Contains(-1));
+}
+
+void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-3f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
 }
 
 class RaycastTest : public PhysicsTest {
@@ -214,6 +222,25 @@ TEST_F(RaycastTest, CollidersStretchedEveryStepTakeTheirNewSize) {
   }
   for (size_t i = 0; i < std::size(cases); ++i)
     EXPECT_NEAR(probe(i), cases[i].after, 0.02f) << cases[i].name;
+}
+
+// Boxes turned any way are met on the face the ray enters by, with that face's normal; a ray
+// that starts inside a box passes it, and one that runs beside it misses it.
+TEST_F(RaycastTest, TurnedBoxesAreMetOnTheFaceTheRayEnters) {
+  GameObject* box = Box("Turned", {20, 0, 5}, {2, 2, 2});
+  box->transform()->SetRotation(Quat::Euler(0, 30, 0));
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({20, 0, 0}, {0, 0, 1}, hit, 50, Physics::kAllLayers));
+  EXPECT_EQ(hit.gameObject, box);
+  EXPECT_NEAR(hit.distance, 5.f - 1.f / std::cos(glm::radians(30.f)), 1e-3f);
+  ExpectNear(hit.normal, {-0.5f, 0, -std::cos(glm::radians(30.f))});
+  ExpectNear(hit.point, Vector3(20, 0, 0) + Vector3(0, 0, hit.distance));
+  // From inside, outwards: nothing else lies that way.
+  EXPECT_FALSE(Physics::Raycast({20, 0, 5}, {1, 0, 0}, hit, 50, Physics::kAllLayers));
+  // Beside it, past the corner that the turn brought out to x = 21.37.
+  EXPECT_FALSE(Physics::Raycast({21.4f, 0, 0}, {0, 0, 1}, hit, 50, Physics::kAllLayers));
+  ASSERT_TRUE(Physics::Raycast({21.3f, 0, 0}, {0, 0, 1}, hit, 50, Physics::kAllLayers));
+  EXPECT_EQ(hit.gameObject, box);
 }
 
 TEST_F(RaycastTest, ARayStartingInsideAColliderPassesIt) {
