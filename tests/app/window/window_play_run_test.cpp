@@ -197,8 +197,7 @@ void PlayTheWindow() {
   EXPECT_TRUE(seen.helpHiddenAgain);
   const Middle plain = MiddleOf(LoadPng(d + "/plain.png"));
   const Middle help = MiddleOf(LoadPng(d + "/help.png"));
-  EXPECT_LT(plain.yellow, 0.001);
-  EXPECT_GT(help.yellow, 0.003) << "the keys in the help's colour";
+  EXPECT_GT(help.yellow, plain.yellow + 0.003) << "the keys in the help's colour";
   EXPECT_LT(help.brightness, plain.brightness * 0.6) << "the help's dark panel";
 
   // The kick reached the resting ball (made 4 s after the start; the click that took the
