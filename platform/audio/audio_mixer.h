@@ -35,7 +35,8 @@ class AudioMixer {
 };
 
 namespace Audio {
-// What a run's recorder heard, mixed as the sound device would have played it: one channel
-// (both are the same) of `seconds` at 44.1 kHz from unscaled time 0.
+// What a run's recorder heard (the starts and stops it still keeps), mixed as the sound device
+// would have played it: one channel (both are the same) of `seconds` at 44.1 kHz from unscaled
+// time 0.
 std::vector<float> Render(const SilentRecorder& recorder, double seconds);
 }  // namespace Audio

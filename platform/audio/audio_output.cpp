@@ -1,7 +1,7 @@
 #include "platform/audio/audio_output.h"
 
-#include <algorithm>
 #include <atomic>
+#include <cstddef>
 
 #include "platform/engine/engine.h"
 
@@ -10,15 +10,48 @@ AudioOutput* g_output = nullptr;
 std::atomic<uint64_t> g_voice{0};
 }  // namespace
 
+namespace {
+// Lets the older half go once `kept` are held (the vector keeps its room).
+template <typename T>
+void MakeRoom(std::vector<T>& v, size_t kept) {
+  if (v.size() < kept) return;
+  v.erase(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(kept / 2));
+}
+}  // namespace
+
+void SilentRecorder::Start(const SoundStart& s) {
+  MakeRoom(played_, kKept);
+  played_.push_back(s);
+  ++starts_;
+  if (!s.clip) return;
+  for (ClipCount& c : counts_)
+    if (c.name == s.clip->name()) {
+      ++c.count;
+      return;
+    }
+  counts_.push_back({s.clip->name(), 1});
+}
+
 int SilentRecorder::CountPlayed(const std::string& clipName) const {
-  return static_cast<int>(std::count_if(played_.begin(), played_.end(), [&](const SoundStart& s) {
-    return s.clip && s.clip->name() == clipName;
-  }));
+  for (const ClipCount& c : counts_)
+    if (c.name == clipName) return c.count;
+  return 0;
 }
 
 void SilentRecorder::Stop(uint64_t voice) {
+  MakeRoom(stopped_, kKept);
+  MakeRoom(stopTimes_, kKept);
   stopped_.push_back(voice);
   stopTimes_.push_back(Engine::HasCurrent() ? Engine::Current().time().unscaledTime : 0.0);
+  ++stops_;
+}
+
+void SilentRecorder::Clear() {
+  played_.clear();
+  stopped_.clear();
+  stopTimes_.clear();
+  counts_.clear();
+  starts_ = stops_ = 0;
 }
 
 namespace Audio {

@@ -27,27 +27,34 @@ class AudioOutput {
   virtual void Stop(uint64_t voice) = 0;
 };
 
-// Keeps what was played (in order) and makes no sound.
+// Keeps what was played lately (in order), counts everything, and makes no sound. A long run
+// keeps only the latest starts and stops: once kKept are held, the older half is let go.
 class SilentRecorder : public AudioOutput {
  public:
-  void Start(const SoundStart& s) override { played_.push_back(s); }
+  static constexpr size_t kKept = 2048;
+  void Start(const SoundStart& s) override;
   void Stop(uint64_t voice) override;
   const std::vector<SoundStart>& played() const { return played_; }
   const std::vector<uint64_t>& stopped() const { return stopped_; }
   // When each of stopped() was stopped (unscaled simulated seconds).
   const std::vector<double>& stopTimes() const { return stopTimes_; }
-  // Number of starts of the clip with that name.
+  // Every start and stop since the last Clear, also those no longer kept.
+  size_t startCount() const { return starts_; }
+  size_t stopCount() const { return stops_; }
+  // Number of starts of the clip with that name since the last Clear.
   int CountPlayed(const std::string& clipName) const;
-  void Clear() {
-    played_.clear();
-    stopped_.clear();
-    stopTimes_.clear();
-  }
+  void Clear();
 
  private:
+  struct ClipCount {
+    std::string name;
+    int count = 0;
+  };
   std::vector<SoundStart> played_;
   std::vector<uint64_t> stopped_;
   std::vector<double> stopTimes_;
+  std::vector<ClipCount> counts_;
+  size_t starts_ = 0, stops_ = 0;
 };
 
 namespace Audio {

@@ -79,6 +79,37 @@ TEST_F(AudioTest, NothingPlaysWithoutAClipOrWhileDisabledAndDisablingStops) {
   EXPECT_EQ(recorder.stopped()[0], recorder.played()[0].voice);
 }
 
+TEST(SilentRecorder, ALongRunKeepsTheLatestSoundsAndCountsThemAll) {
+  SilentRecorder r;
+  const std::shared_ptr<AudioClip> kick = ClipSynth::Kick(), cheer = ClipSynth::GoalCheer();
+  const size_t n = 3 * SilentRecorder::kKept + 5;
+  const SoundStart* room = nullptr;
+  for (uint64_t v = 1; v <= n; ++v) {
+    r.Start({v, v % 3 ? kick : cheer, "Ball"});
+    r.Stop(v);
+    if (v == SilentRecorder::kKept) room = r.played().data();
+  }
+  EXPECT_EQ(r.startCount(), n);
+  EXPECT_EQ(r.stopCount(), n);
+  EXPECT_EQ(r.CountPlayed("kick"), static_cast<int>(n - n / 3));
+  EXPECT_EQ(r.CountPlayed("goalCheer"), static_cast<int>(n / 3));
+  EXPECT_EQ(r.CountPlayed("whistle"), 0);
+  // The latest, in order, within the bound, in the room it had when it first filled up.
+  ASSERT_LE(r.played().size(), SilentRecorder::kKept);
+  ASSERT_GE(r.played().size(), SilentRecorder::kKept / 2);
+  EXPECT_EQ(r.played().data(), room);
+  ASSERT_EQ(r.stopped().size(), r.played().size());
+  ASSERT_EQ(r.stopTimes().size(), r.stopped().size());
+  for (size_t i = 0; i < r.played().size(); ++i) {
+    EXPECT_EQ(r.played()[i].voice, n - r.played().size() + 1 + i);
+    EXPECT_EQ(r.stopped()[i], r.played()[i].voice);
+  }
+  r.Clear();
+  EXPECT_EQ(r.startCount(), 0u);
+  EXPECT_EQ(r.CountPlayed("kick"), 0);
+  EXPECT_TRUE(r.played().empty());
+}
+
 TEST_F(AudioTest, PlayOnAwakePlaysOnceWhenTheObjectComesAlive) {
   GameObject* go = GameObject::Create("Crowd");
   go->SetActive(false);

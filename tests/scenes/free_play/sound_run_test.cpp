@@ -46,10 +46,10 @@ Heard RunHere(const std::string& name, const std::string& line) {
   size_t seen = 0, stops = 0;
   auto copy = [&](Engine&) {
     const auto* rec = dynamic_cast<const SilentRecorder*>(&Audio::output());
-    if (!rec || (rec->played().size() == seen && rec->stopped().size() == stops)) return;
+    if (!rec || (rec->startCount() == seen && rec->stopCount() == stops)) return;
     h.sounds = *rec;
-    seen = rec->played().size();
-    stops = rec->stopped().size();
+    seen = rec->startCount();
+    stops = rec->stopCount();
   };
   ResetGameState();
   h.status = RunGame(ParseCommandLine(args), copy);
