@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "bodies/head_for_vico_vr_less_mode.h"
 #include "platform/engine/engine.h"
@@ -19,14 +20,19 @@ constexpr float kMaxFlightSeconds = 4.f;
 constexpr float kShortCost = 1000.f;
 constexpr float kLatePerSecond = 0.5f;  // cost of the flight's time: a slow ball is easier to stop
 
+// The vector helpers' sums, inlined: the searches below call them some million times a ball.
+inline float Dot(const Vector3& a, const Vector3& b) { return glm::dot(a, b); }
+inline float SqrLength(const Vector3& v) { return glm::dot(v, v); }
+inline float Length(const Vector3& v) { return std::sqrt(glm::dot(v, v)); }
+
 // One contact of the ball along `n` (pointing away from what it meets, which stands still).
 // A ball that turns starts to roll once the grip has taken 2/7 of its sliding speed.
 Vector3 Bounce(const Vector3& v, const Vector3& n, float bounce, float friction, bool turns) {
-  const float vn = Vec3::Dot(v, n);
+  const float vn = Dot(v, n);
   if (vn >= 0) return v;
   const float kept = -vn > Physics::kBounceThreshold ? -bounce * vn : 0.f;
   const Vector3 tangent = v - vn * n;
-  const float slide = Vec3::Magnitude(tangent);
+  const float slide = Length(tangent);
   Vector3 out = tangent + kept * n;
   if (slide > 1e-6f) {
     const float grip = std::min(friction * (kept - vn), (turns ? 2.f / 7.f : 1.f) * slide);
@@ -41,35 +47,56 @@ void Advance(const HeaderWorld& w, HeaderBall& b) {
   b.position += b.velocity * w.step;
 }
 
-}  // namespace
+// The ball's flight before it meets anything: its state at the start of each physics step
+// and the time then (summed as the step loop sums it).
+struct FlightStep {
+  float t;
+  HeaderBall ball;
+};
 
-std::optional<HeadedBall> PredictHeader(const HeaderWorld& w, const HeaderBall& ball,
-                                        const Vector3& head) {
-  const float reach = w.ballRadius + w.headRadius;
+void Flight(const HeaderWorld& w, const HeaderBall& ball, std::vector<FlightStep>& out) {
+  out.clear();
   HeaderBall b = ball;
   for (float t = 0; t < kMaxContactSeconds; t += w.step) {
-    // A step finds the contact on the positions it starts with and solves it on the velocity
-    // that gravity has already changed.
-    const Vector3 off = b.position - head;
-    if (Vec3::Magnitude(off) < reach) {
-      Vector3 v = b.velocity + w.gravity * w.step;
-      v = Bounce(v, Vec3::Normalized(off), w.headBounce, w.headFriction, w.ballTurns);
-      HeadedBall out;
-      out.ball.position = b.position + v * w.step;
-      out.ball.velocity = {v.x * 2.5f, v.y * 1.4f, v.z * 2.5f};
-      out.seconds = t + w.step;
-      return out;
-    }
+    out.push_back({t, b});
     Advance(w, b);
+  }
+}
+
+// The first step of the flight that finds the head; a step finds the contact on the positions
+// it starts with and solves it on the velocity that gravity has already changed.
+std::optional<HeadedBall> MeetHead(const HeaderWorld& w, const std::vector<FlightStep>& flight,
+                                   const Vector3& head) {
+  const float reach = w.ballRadius + w.headRadius;
+  const float near = reach * reach * 1.001f;  // the exact test below decides
+  for (const FlightStep& s : flight) {
+    const Vector3 off = s.ball.position - head;
+    if (SqrLength(off) >= near || Length(off) >= reach) continue;
+    Vector3 v = s.ball.velocity + w.gravity * w.step;
+    v = Bounce(v, Vec3::Normalized(off), w.headBounce, w.headFriction, w.ballTurns);
+    HeadedBall out;
+    out.ball.position = s.ball.position + v * w.step;
+    out.ball.velocity = {v.x * 2.5f, v.y * 1.4f, v.z * 2.5f};
+    out.seconds = s.t + w.step;
+    return out;
   }
   return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<HeadedBall> PredictHeader(const HeaderWorld& w, const HeaderBall& ball,
+                                        const Vector3& head) {
+  std::vector<FlightStep> flight;
+  Flight(w, ball, flight);
+  return MeetHead(w, flight, head);
+}
+
 float MissCost(const HeaderWorld& w, const HeaderBall& headed, const Vector3& target,
-               float heightTolerance) {
+               float heightTolerance, float above) {
   Vector3 across = target - headed.position;
   across.y = 0;
-  const float distance = Vec3::Magnitude(across);
+  const float distance = Length(across);
   if (distance < 1e-3f) return 0;
   const Vector3 forward = across / distance;
   const Vector3 side = Vec3::Cross(Vec3::up, forward);
@@ -77,16 +104,17 @@ float MissCost(const HeaderWorld& w, const HeaderBall& headed, const Vector3& ta
   HeaderBall b = headed;
   float gone = 0;
   for (float t = 0; t < kMaxFlightSeconds; t += w.step) {
+    const float late = kLatePerSecond * t;
+    if (late * late > above) return late * late;  // arriving now or later costs more
     Advance(w, b);
     if (b.position.y < floorY && b.velocity.y < 0) {
       b.position.y = floorY;
       b.velocity = Bounce(b.velocity, Vec3::up, w.grassBounce, w.grassFriction, w.ballTurns);
     }
-    gone = Vec3::Dot(b.position - headed.position, forward);
+    gone = Dot(b.position - headed.position, forward);
     if (gone >= distance) {
-      const float sideways = Vec3::Dot(b.position - target, side);
+      const float sideways = Dot(b.position - target, side);
       const float high = std::max(0.f, std::fabs(b.position.y - target.y) - heightTolerance);
-      const float late = kLatePerSecond * t;
       return sideways * sideways + high * high + late * late;
     }
   }
@@ -96,11 +124,15 @@ float MissCost(const HeaderWorld& w, const HeaderBall& headed, const Vector3& ta
 std::optional<HeaderAim> BestHead(const HeaderWorld& w, const HeaderBall& ball,
                                   const std::vector<Vector3>& heads, const Vector3& target,
                                   float heightTolerance) {
+  thread_local std::vector<FlightStep> flight;  // kept from ball to ball
+  Flight(w, ball, flight);
   std::optional<HeaderAim> best;
   for (size_t i = 0; i < heads.size(); ++i) {
-    std::optional<HeadedBall> headed = PredictHeader(w, ball, heads[i]);
+    std::optional<HeadedBall> headed = MeetHead(w, flight, heads[i]);
     if (!headed) continue;
-    const float cost = MissCost(w, headed->ball, target, heightTolerance);
+    // Only a cost below the best so far matters: the search stops once it cannot be.
+    const float above = best ? best->cost : std::numeric_limits<float>::infinity();
+    const float cost = MissCost(w, headed->ball, target, heightTolerance, above);
     if (!best || cost < best->cost) best = HeaderAim{i, cost, headed->seconds};
   }
   return best;

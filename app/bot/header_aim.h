@@ -13,6 +13,7 @@
 // follows the tracked head and a short step moves it.
 #pragma once
 
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -50,9 +51,10 @@ std::optional<HeadedBall> PredictHeader(const HeaderWorld& w, const HeaderBall& 
 // through the target facing the ball, the sideways distance and the height outside
 // `heightTolerance` of the target's (squared, in square metres), and half a metre for each
 // second of the flight (a slow ball is easier to stop). A ball that stops short costs more than
-// any that arrives.
+// any that arrives. A flight whose time alone costs more than `above` stops there: the cost
+// returned is then that (above `above`, and no more exact).
 float MissCost(const HeaderWorld& w, const HeaderBall& headed, const Vector3& target,
-               float heightTolerance);
+               float heightTolerance, float above = std::numeric_limits<float>::infinity());
 
 // The best of the candidate head positions for that target; nullopt when none meets the ball.
 struct HeaderAim {
