@@ -31,9 +31,10 @@ const nlohmann::json* Object(const nlohmann::json& dump, const std::string& name
 TEST(CalibrationRun, TheBotsTPoseCalibratesOnceAndTheAvatarShowsIt) {
   const std::string dir = ScratchDir("calibration_run");
   const std::string log = dir + "/l.txt", shot = dir + "/t.png", dump = dir + "/d.json";
+  const std::string prefs = " --prefs " + dir + "/p.json";
   RunResult r =
       RunVrfootball("--headless --start-scene freeScene --player bot --seconds 12 --log " + log +
-                    " --screenshot " + shot + "@3");
+                    prefs + " --screenshot " + shot + "@3");
   ASSERT_EQ(r.status, 0) << r.output;
   const std::string text = ReadFile(log);
   const auto gravity = Lines(text, " I Gravity vector: ");
@@ -55,7 +56,7 @@ TEST(CalibrationRun, TheBotsTPoseCalibratesOnceAndTheAvatarShowsIt) {
 
   // The same run stopped at the screenshot's time: the avatar's hands are out sideways.
   r = RunVrfootball("--headless --start-scene freeScene --player bot --seconds 3 --log " + log +
-                    " --dump-scene " + dump);
+                    prefs + " --dump-scene " + dump);
   ASSERT_EQ(r.status, 0) << r.output;
   const auto scene = nlohmann::json::parse(ReadFile(dump));
   const auto* left = Object(scene, "LeftHandCollider");

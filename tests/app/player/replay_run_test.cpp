@@ -219,7 +219,9 @@ TEST(Replay, BadScriptsAndRecordingsStopTheRunBeforeItStarts) {
     std::fputs("0 stand\n1 kick sideways\n", out);
     std::fclose(out);
   }
-  RunResult r = RunVrfootball("--headless --seconds 1 --log " + d + "/l.txt --player script:" + f);
+  const std::string prefs = " --prefs " + d + "/p.json";
+  RunResult r =
+      RunVrfootball("--headless --seconds 1 --log " + d + "/l.txt --player script:" + f + prefs);
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.output.find(f + ":2: 'kick' needs left or right, not 'sideways'"), std::string::npos)
       << r.output;
@@ -229,7 +231,7 @@ TEST(Replay, BadScriptsAndRecordingsStopTheRunBeforeItStarts) {
     std::fputs("VRFREC\r\n\x01", out);
     std::fclose(out);
   }
-  r = RunVrfootball("--headless --seconds 1 --player replay:" + rec);
+  r = RunVrfootball("--headless --seconds 1 --player replay:" + rec + prefs);
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.output.find(rec + ": cut short"), std::string::npos) << r.output;
   r = RunVrfootball("--headless --seconds 1 --library-load fail:0");
