@@ -182,40 +182,42 @@ std::optional<float> FloatOf(const nlohmann::json& v) {
     return static_cast<float>(d);
   return std::nullopt;
 }
+// A number read as T: the default when the key is missing or holds no number, and one warning
+// (then the default) when the number does not fit T.
+template <class T, class Of>
+T GetNumber(std::string_view key, T def, Of of, const char* what) {
+  return Locked([&](Store& s) {
+    auto it = s.data.find(std::string(key));
+    if (it == s.data.end() || !it->is_number()) return def;
+    if (std::optional<T> v = of(*it)) return *v;
+    WarnOnce(s, std::string(key), what);
+    return def;
+  });
+}
+
+// Changes the values under the store's lock, then writes the file.
+template <class Change>
+void Write(Change change) {
+  Locked([&](Store& s) {
+    change(s.data);
+    WriteLocked(s);
+    return 0;
+  });
+}
 }  // namespace
 
 namespace PlayerPrefs {
 int GetInt(std::string_view key, int def) {
-  return Locked([&](Store& s) {
-    auto it = s.data.find(std::string(key));
-    if (it == s.data.end() || !it->is_number()) return def;
-    if (auto v = IntOf(*it)) return *v;
-    WarnOnce(s, std::string(key), "an integer in range");
-    return def;
-  });
+  return GetNumber(key, def, IntOf, "an integer in range");
 }
 void SetInt(std::string_view key, int value) {
-  Locked([&](Store& s) {
-    s.data[std::string(key)] = value;
-    WriteLocked(s);
-    return 0;
-  });
+  Write([&](nlohmann::json& data) { data[std::string(key)] = value; });
 }
 float GetFloat(std::string_view key, float def) {
-  return Locked([&](Store& s) {
-    auto it = s.data.find(std::string(key));
-    if (it == s.data.end() || !it->is_number()) return def;
-    if (auto v = FloatOf(*it)) return *v;
-    WarnOnce(s, std::string(key), "a number in range");
-    return def;
-  });
+  return GetNumber(key, def, FloatOf, "a number in range");
 }
 void SetFloat(std::string_view key, float value) {
-  Locked([&](Store& s) {
-    s.data[std::string(key)] = value;
-    WriteLocked(s);
-    return 0;
-  });
+  Write([&](nlohmann::json& data) { data[std::string(key)] = value; });
 }
 std::string GetString(std::string_view key, std::string_view def) {
   return Locked([&](Store& s) {
@@ -224,33 +226,18 @@ std::string GetString(std::string_view key, std::string_view def) {
   });
 }
 void SetString(std::string_view key, std::string_view value) {
-  Locked([&](Store& s) {
-    s.data[std::string(key)] = std::string(value);
-    WriteLocked(s);
-    return 0;
-  });
+  Write([&](nlohmann::json& data) { data[std::string(key)] = std::string(value); });
 }
 bool HasKey(std::string_view key) {
   return Locked([&](Store& s) { return s.data.contains(std::string(key)); });
 }
 void DeleteKey(std::string_view key) {
-  Locked([&](Store& s) {
-    s.data.erase(std::string(key));
-    WriteLocked(s);
-    return 0;
-  });
+  Write([&](nlohmann::json& data) { data.erase(std::string(key)); });
 }
 void DeleteAll() {
-  Locked([&](Store& s) {
-    s.data = nlohmann::json::object();
-    WriteLocked(s);
-    return 0;
-  });
+  Write([](nlohmann::json& data) { data = nlohmann::json::object(); });
 }
 void Save() {
-  Locked([&](Store& s) {
-    WriteLocked(s);
-    return 0;
-  });
+  Write([](nlohmann::json&) {});
 }
 }  // namespace PlayerPrefs
