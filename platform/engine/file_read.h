@@ -1,6 +1,8 @@
 // Reading a whole outside file (a script, a recording, the preferences) safely: only a regular
 // file (or a symlink to one) is read, never a device or a FIFO (which could block forever or
 // never end), and never more than a limit.
+//
+// The calls keep no state and may be made from any thread; the result owns its text.
 #pragma once
 
 #include <cstddef>

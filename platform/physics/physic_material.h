@@ -6,6 +6,9 @@
 // value off any surface. The defaults are a plain surface: no bounce, and a friction of 0.36,
 // the grip two surfaces have always had in our world (the tuned scenes rely on it); both
 // averaged.
+//
+// A plain value: a collider keeps its own copy (Collider::SetMaterial), so changing a material
+// after handing it over changes nothing until it is set again.
 #pragma once
 
 enum class PhysicMaterialCombine { Average = 0, Minimum = 1, Multiply = 2, Maximum = 3 };

@@ -4,6 +4,10 @@
 // penetration-depth search every step. The test is worked out for a sphere against a sphere, a
 // box or a capsule, and left to GJK for the rest. The manifold then holds one point, at a
 // depth of zero or less, while they overlap, and none while they do not.
+//
+// Ownership: the PhysicsWorld's Bullet world makes and owns it; `config` is borrowed and must
+// outlive it. The overlap algorithms it hands out come from the dispatcher's own pool and are
+// freed through it, as Bullet's are. Main thread only, like the rest of the physics layer.
 #pragma once
 
 #include <btBulletCollisionCommon.h>
