@@ -1,6 +1,7 @@
 #include "app/bot/bot.h"
 
 #include "app/bot/bot_steps.h"
+#include "app/player/virtual_player.h"
 #include "platform/engine/debug_log.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/ui_input.h"
@@ -60,3 +61,10 @@ bool Bot::Press(const Context& c, std::string_view objectName) {
 }
 
 void Bot::Acted(const Context& c) { lastAction_ = c.now; }
+
+void Bot::GazeAt(const Context& c, const std::string& objectName) {
+  PlayerControl* control = &c.control;
+  control->player().LookAt(
+      c.now, [control, objectName] { return control->ScenePoint(objectName); }, kGazeSeconds);
+  Acted(c);
+}

@@ -50,6 +50,11 @@ class Bot : public PlayerBot {
   bool Press(const Context& c, std::string_view objectName);
   // Marks an action done now (steps that act through the body call it).
   void Acted(const Context& c);
+  // Looks at the scene object of that name (followed as it moves) for kGazeSeconds, as a
+  // person would at a gaze button, and marks the action done.
+  void GazeAt(const Context& c, const std::string& objectName);
+  // A gaze button's dwell and a margin.
+  static constexpr double kGazeSeconds = 2.5;
 
   const std::string& mode() const { return mode_; }
   double reactionSeconds = 0.6;

@@ -34,7 +34,6 @@ constexpr double kReachSeconds = 2.6;    // touch the button and let it cool dow
 constexpr float kReach = 1.6f;           // a ball this close (horizontally) is in reach
 constexpr float kStrikeDistance = 0.3f;  // ball centre ahead of the kicking hip at the strike
 constexpr float kAimHalfWidth = 2.6f;    // aim inside the posts (3.66 m)
-constexpr double kLookSeconds = 2.5;     // gaze on a drop button: the dwell and a margin
 constexpr double kLastBallSeconds = 5;   // after the last ball of a limited run, before quitting
 
 struct FreePlay {
@@ -280,14 +279,11 @@ bool StepWithinReach(FreePlay& fp, Bot& bot, const Bot::Context& c, const Vector
 void RequestDrop(FreePlay& fp, Bot& bot, const Bot::Context& c) {
   std::string name = fp.drops % 2 == 0 ? "leftDrop" : "rightDrop";
   if (!c.control.ScenePoint(name)) return;
-  PlayerControl* control = &c.control;
-  control->player().LookAt(
-      c.now, [control, name] { return control->ScenePoint(name); }, kLookSeconds);
+  bot.GazeAt(c, name);
   Debug::Log("bot: look at " + name);
   ++fp.drops;
   fp.lastBall = c.now;
-  bot.Acted(c);
-  fp.busyUntil = c.now + kLookSeconds;
+  fp.busyUntil = c.now + Bot::kGazeSeconds;
 }
 
 // A limited run ends once its balls are played and the last has landed.
@@ -361,14 +357,11 @@ void WatchSave(FreePlay& fp) {
 
 // Looks at the gaze "Button" for the dwell time, again if nothing happened.
 void LookAtButton(FreePlay& fp, Bot& bot, const Bot::Context& c) {
-  if (!bot.Ready(c) || c.now - fp.lastLook < kLookSeconds + 0.5) return;
+  if (!bot.Ready(c) || c.now - fp.lastLook < Bot::kGazeSeconds + 0.5) return;
   if (!GameObject::Find("Button")) return;
-  PlayerControl* control = &c.control;
-  control->player().LookAt(
-      c.now, [control] { return control->ScenePoint("Button"); }, kLookSeconds);
+  bot.GazeAt(c, "Button");
   Debug::Log("bot: look at Button");
   fp.lastLook = c.now;
-  bot.Acted(c);
 }
 
 // The body's room frame in the scene: the avatar's BodyRotationElement carries the tracked

@@ -2,7 +2,6 @@
 
 #include "app/bot/bot.h"
 #include "app/bot/bot_steps.h"
-#include "app/player/virtual_player.h"
 #include "scenes/launch_scenes.h"
 
 namespace {
@@ -14,22 +13,16 @@ const char* ModeButton(const std::string& mode) {
   if (mode == "arcade") return "ArcadeMode";
   return nullptr;
 }
-
-// Looks at `button` as a person would: long enough for the dwell, and again if nothing
-// happened (the gaze slipped, or the scene was not ready).
-constexpr double kLookSeconds = 2.5;
 }  // namespace
 
 void AddGazeMenuSteps(Bot& bot) {
+  // Looks at the button as a person would: long enough for the dwell, and again if nothing
+  // happened (the gaze slipped, or the scene was not ready).
   auto lastLook = std::make_shared<double>(-1e9);
   bot.OnScene(LaunchScenes::kMenuScene, [lastLook](Bot& b, const Bot::Context& c) {
     const char* button = b.roundsPlayed > 0 ? nullptr : ModeButton(b.mode());
-    if (!button || !b.Ready(c) || c.now - *lastLook < kLookSeconds + 0.5) return;
-    PlayerControl* control = &c.control;
-    std::string name = button;
-    control->player().LookAt(
-        c.now, [control, name] { return control->ScenePoint(name); }, kLookSeconds);
+    if (!button || !b.Ready(c) || c.now - *lastLook < Bot::kGazeSeconds + 0.5) return;
+    b.GazeAt(c, button);
     *lastLook = c.now;
-    b.Acted(c);
   });
 }

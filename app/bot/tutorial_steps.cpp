@@ -19,7 +19,6 @@ namespace {
 
 using Side = nuitrack::Side;
 
-constexpr double kLookSeconds = 2.5;   // gaze on a button: the dwell and a margin
 constexpr double kReachSeconds = 2.6;  // touch the head button and let the ball come
 constexpr double kMenuSeconds = 3;     // in the menu after the tutorial, before quitting
 
@@ -55,12 +54,9 @@ struct Tutorial {
 };
 
 void LookAt(Tutorial& t, Bot& bot, const Bot::Context& c, const std::string& name) {
-  PlayerControl* control = &c.control;
-  control->player().LookAt(
-      c.now, [control, name] { return control->ScenePoint(name); }, kLookSeconds);
+  bot.GazeAt(c, name);
   Debug::Log("bot: look at " + name);
-  bot.Acted(c);
-  t.busyUntil = c.now + kLookSeconds + 0.5;
+  t.busyUntil = c.now + Bot::kGazeSeconds + 0.5;
 }
 
 // Sensor play's head step: the head button is the only ball button; the bot touches it with

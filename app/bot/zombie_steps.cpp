@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kGames = 2;
 constexpr double kNoticeSeconds = 2;  // a person sees the game is over, then looks for "Button"
-constexpr double kLookSeconds = 2.5;  // the dwell and a margin
 constexpr double kQuitSeconds = 3;    // after the last game, before the run ends
 
 // The living zombie nearest the player (the greatest z), as the ball's magnet picks it.
@@ -71,14 +70,11 @@ struct ZombiePlay {
 };
 
 void LookAtButton(ZombiePlay& zp, Bot& bot, const Bot::Context& c) {
-  if (c.now - zp.endedAt < kNoticeSeconds || c.now - zp.lookedAt < kLookSeconds + 0.5) return;
+  if (c.now - zp.endedAt < kNoticeSeconds || c.now - zp.lookedAt < Bot::kGazeSeconds + 0.5) return;
   if (!bot.Ready(c) || !c.control.ScenePoint("Button")) return;
-  PlayerControl* control = &c.control;
-  control->player().LookAt(
-      c.now, [control] { return control->ScenePoint("Button"); }, kLookSeconds);
+  bot.GazeAt(c, "Button");
   Debug::Log("bot: look at Button");
   zp.lookedAt = c.now;
-  bot.Acted(c);
 }
 
 void ZombieStep(ZombiePlay& zp, Bot& bot, const Bot::Context& c) {
