@@ -2,14 +2,6 @@
 // headless at the wall-clock pace, the player driven by the bot on real physics.
 #include <gtest/gtest.h>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
-
 #include <chrono>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -17,6 +9,7 @@
 #include <thread>
 
 #include "platform/net/udp_socket.h"
+#include "tests/support/png_picture.h"
 #include "tests/support/run_binary.h"
 
 namespace {
@@ -52,18 +45,14 @@ float Distance(const json& a, const json& b) {
 
 // Pixels of the avatar's shirt colour.
 std::vector<bool> ShirtMask(const std::string& path, int& count) {
-  int w = 0, h = 0, n = 0;
-  unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 3);
-  std::vector<bool> mask;
+  const PngPicture px = LoadPng(path);
+  std::vector<bool> mask(px.rgba.size() / 4);
   count = 0;
-  if (!px) return mask;
-  mask.resize(static_cast<size_t>(w) * h);
   for (size_t i = 0; i < mask.size(); ++i) {
-    const unsigned char* p = px + 3 * i;
+    const unsigned char* p = &px.rgba[4 * i];
     mask[i] = p[0] > 60 && p[1] < 40 && p[2] < 40 && p[0] > 2 * p[1];
     count += mask[i];
   }
-  stbi_image_free(px);
   return mask;
 }
 }  // namespace

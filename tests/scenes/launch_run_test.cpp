@@ -27,6 +27,7 @@
 #include "sensorlink/nuitrack_manager.h"
 #include "tests/support/png_picture.h"
 #include "tests/support/run_binary.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -40,13 +41,8 @@ struct Line {
 class LaunchRun : public testing::Test {
  protected:
   void SetUp() override {
-    dir =
-        fs::temp_directory_path() / ("vrf_launch_" + std::to_string(::getpid()) + "_" +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = ScratchDir(testing::UnitTest::GetInstance()->current_test_info()->name());
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   std::string Path(const std::string& name) const { return (dir / name).string(); }
 

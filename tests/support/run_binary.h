@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/scratch_dir.h"
+
 struct RunResult {
   int status = -1;     // exit status
   std::string output;  // standard output and error
@@ -35,14 +37,6 @@ inline std::string ReadFile(const std::string& path) {
     std::fclose(f);
   }
   return s;
-}
-
-// A fresh scratch folder under the system's temporary folder.
-inline std::string ScratchDir(const std::string& name) {
-  std::string d = "/tmp/vrf_test_" + std::to_string(::getpid()) + "_" + name;
-  std::string cmd = "rm -rf '" + d + "' && mkdir -p '" + d + "'";
-  if (std::system(cmd.c_str()) != 0) return "/tmp";
-  return d;
 }
 
 // Runs vrfootball with `args` plus a fresh log and preferences file in a scratch folder named

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/sensor/body_model.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ TEST(Recording, RoundTripIsBitExact) {
 }
 
 TEST(Recording, TheWriterWritesWhatTheReaderReads) {
-  auto path = (std::filesystem::temp_directory_path() / "vrf_rec_test.bin").string();
+  const std::string path = ScratchDir("recording") + "/r.bin";
   Recording r = Sample();
   {
     RecordingWriter w(path, 30);
@@ -198,7 +199,7 @@ class Unplugging : public nuitrack::UserSource {
 };
 
 TEST(Recording, UnpluggedFramesAreRecordedAndReplayedWithoutFrames) {
-  auto path = (std::filesystem::temp_directory_path() / "vrf_rec_unplugged.bin").string();
+  const std::string path = ScratchDir("unplugged") + "/r.bin";
   {
     RecordingWriter w(path, 30);
     RecordingSource src(std::make_shared<Unplugging>(), w, 30);

@@ -3,42 +3,20 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
-
 #include <set>
 #include <vector>
 
+#include "tests/support/png_picture.h"
 #include "tests/support/run_binary.h"
 
 namespace {
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgba;
-};
-
-Picture Load(const std::string& path) {
-  Picture p;
-  int n = 0;
-  unsigned char* data = stbi_load(path.c_str(), &p.width, &p.height, &n, 4);
-  if (!data) return p;
-  p.rgba.assign(data, data + static_cast<size_t>(p.width) * p.height * 4);
-  stbi_image_free(data);
-  return p;
-}
-
 TEST(ScreenshotRun, TwoPicturesOfTheRunningScene) {
   std::string d = ScratchDir("shots");
   RunResult r = RunVrfootball("--headless --start-scene demoScene --seconds 5 --seed 1 --prefs " +
                               d + "/p.json --log " + d + "/log.txt --screenshot " + d +
                               "/a.png@1 --screenshot " + d + "/b.png");
   ASSERT_EQ(r.status, 0) << r.output;
-  Picture a = Load(d + "/a.png"), b = Load(d + "/b.png");
+  PngPicture a = LoadPng(d + "/a.png"), b = LoadPng(d + "/b.png");
   ASSERT_EQ(a.width, 1280);
   ASSERT_EQ(a.height, 720);
   ASSERT_EQ(b.width, 1280);
@@ -77,8 +55,8 @@ TEST(ScreenshotRun, APathWithAnAtIsAPath) {
                               "/p.json --screenshot " + d + "/shot@2x.png --screenshot " + d +
                               "/early.png@0.25");
   ASSERT_EQ(r.status, 0) << r.output;
-  EXPECT_EQ(Load(d + "/shot@2x.png").width, 1280);
-  EXPECT_EQ(Load(d + "/early.png").width, 1280);
+  EXPECT_EQ(LoadPng(d + "/shot@2x.png").width, 1280);
+  EXPECT_EQ(LoadPng(d + "/early.png").width, 1280);
 }
 }  // namespace
 
@@ -95,7 +73,7 @@ TEST(WindowRun, TheSceneIsDrawnInAWindow) {
   std::string log = ReadFile(d + "/log.txt");
   EXPECT_NE(log.find("I engine: window 1280x720"), std::string::npos) << log;
   EXPECT_EQ(log.find("running headless"), std::string::npos) << log;
-  Picture w = Load(d + "/w.png");
+  PngPicture w = LoadPng(d + "/w.png");
   ASSERT_EQ(w.width, 1280);
   std::set<uint32_t> colours;
   for (size_t i = 0; i < w.rgba.size(); i += 4 * 97)

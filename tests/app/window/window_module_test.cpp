@@ -13,15 +13,9 @@
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/offscreen_target.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
-std::string Scratch(const std::string& name) {
-  auto d = std::filesystem::temp_directory_path() /
-           ("vrf_window_" + std::to_string(::getpid()) + "_" + name);
-  std::filesystem::create_directories(d);
-  return d.string();
-}
-
 // A camera looking along +Z at a small red box, on a blue background.
 void BuildBoxScene() {
   GameObject* cam = GameObject::Create("Main Camera");
@@ -66,7 +60,7 @@ TEST_F(WindowModuleTest, HeadlessRunWithoutScreenshotsNeverStartsGl) {
 }
 
 TEST_F(WindowModuleTest, TimedScreenshotIsWrittenWhenItsTimeComesAndTheOtherAtTheEnd) {
-  std::string d = Scratch("timed");
+  std::string d = ScratchDir("timed");
   options.screenshots = {{d + "/at1.png", 1.0}, {d + "/end.png", -1}};
   Start();
   Run(0.85);  // frames up to 0.9 s
@@ -78,7 +72,6 @@ TEST_F(WindowModuleTest, TimedScreenshotIsWrittenWhenItsTimeComesAndTheOtherAtTh
   Run(2.0);
   module.Finish(engine);
   EXPECT_TRUE(std::filesystem::exists(d + "/end.png"));
-  std::filesystem::remove_all(d);
 }
 
 TEST_F(WindowModuleTest, UnwritableScreenshotFailsTheRun) {

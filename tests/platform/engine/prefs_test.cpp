@@ -9,6 +9,7 @@
 #include "platform/engine/debug_log.h"
 #include "platform/engine/player_prefs.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -17,16 +18,10 @@ class Prefs : public testing::Test {
  protected:
   ScopedLogCapture logCapture_;  // first: it outlives the fixture's other members
   void SetUp() override {
-    dir =
-        fs::temp_directory_path() / ("vrf_prefs_" + std::to_string(::getpid()) + "_" +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
+    dir = ScratchDir(testing::UnitTest::GetInstance()->current_test_info()->name());
     path = (dir / "sub" / "prefs.json").string();
   }
-  void TearDown() override {
-    PreferencesStore::UseMemory();
-    fs::remove_all(dir);
-  }
+  void TearDown() override { PreferencesStore::UseMemory(); }
   nlohmann::json OnDisk() {
     std::ifstream in(path);
     return nlohmann::json::parse(in);

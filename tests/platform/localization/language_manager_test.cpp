@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/scratch_dir.h"
 namespace {
 
 TEST(LanguageManager, RepositoryTablesLoadAndEveryLanguageHasEveryKey) {
@@ -51,8 +52,7 @@ TEST(LanguageManager, ChangingTheLanguageRaisesTheEventWithTheManager) {
 }
 
 TEST(LanguageManager, ABadTableIsRefusedByNameAndNothingIsReplaced) {
-  auto dir = std::filesystem::temp_directory_path() / "vrf_loc_test";
-  std::filesystem::create_directories(dir);
+  const std::filesystem::path dir = ScratchDir("bad_table");
   struct Case {
     const char* text;
     const char* message;
@@ -75,7 +75,6 @@ TEST(LanguageManager, ABadTableIsRefusedByNameAndNothingIsReplaced) {
     }
     EXPECT_EQ(m.GetText("a"), "A");
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

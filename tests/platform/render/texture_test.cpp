@@ -1,20 +1,12 @@
 // Textures in memory, and pictures written as PNG files.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <stdexcept>
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
 
 #include "platform/render/png_writer.h"
 #include "platform/render/texture2d.h"
+#include "tests/support/png_picture.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 TEST(Texture2D, PixelsRoundTripIn8BitAndFloat) {
@@ -72,19 +64,15 @@ TEST(Texture2D, WrongSizesAreRefused) {
 }
 
 TEST(PngWriter, WritesAPictureThatDecodesToTheSamePixels) {
-  std::string path = "/tmp/vrf_png_" + std::to_string(::getpid()) + ".png";
+  const std::string path = ScratchDir("png") + "/p.png";
   std::vector<uint8_t> rgba(5 * 3 * 4, 0);
   for (size_t i = 0; i < rgba.size(); i += 4) rgba[i + 3] = 255;
   rgba[(1 * 5 + 4) * 4 + 0] = 200;  // row 1 from the top, column 4
   WritePng(path, 5, 3, rgba);
-  int w = 0, h = 0, n = 0;
-  unsigned char* back = stbi_load(path.c_str(), &w, &h, &n, 4);
-  ASSERT_NE(back, nullptr);
-  EXPECT_EQ(w, 5);
-  EXPECT_EQ(h, 3);
-  EXPECT_TRUE(std::equal(rgba.begin(), rgba.end(), back));
-  stbi_image_free(back);
-  std::remove(path.c_str());
+  PngPicture back = LoadPng(path);
+  EXPECT_EQ(back.width, 5);
+  EXPECT_EQ(back.height, 3);
+  EXPECT_EQ(back.rgba, rgba);
   EXPECT_THROW(WritePng("/nonexistent-dir/x.png", 5, 3, rgba), std::runtime_error);
   EXPECT_THROW(WritePng(path, 4, 3, rgba), std::invalid_argument);
 }

@@ -11,6 +11,7 @@
 #include "platform/engine/debug_log.h"
 #include "platform/sensor/sim_runtime.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/scratch_dir.h"
 
 namespace nuitrack {
 namespace {
@@ -20,12 +21,9 @@ namespace fs = std::filesystem;
 class ConfigFile : public testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("vrf_sim_config_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = ScratchDir("sim_config");
     path = (dir / "prefs.sensor.json").string();
   }
-  void TearDown() override { fs::remove_all(dir); }
   static std::string Slurp(const std::string& p) {
     std::ifstream in(p);
     return std::string(std::istreambuf_iterator<char>(in), {});
