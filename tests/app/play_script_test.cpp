@@ -9,17 +9,8 @@
 
 namespace {
 RunResult Play(const std::string& log, const std::string& args) {
-  RunResult r;
-  std::string cmd = "VRF_BINARY=" + std::string(VRF_BINARY) + " VRF_PLAY_LOG=" + log +
-                    " scripts/play " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
+  return RunCommand("VRF_BINARY=" + std::string(VRF_BINARY) + " VRF_PLAY_LOG=" + log +
+                    " scripts/play " + args + " 2>&1");
 }
 
 TEST(PlayScript, TheLogGoesToAFileAndTheConsoleShowsWhatMatters) {

@@ -211,14 +211,7 @@ class LaunchInProcess : public LaunchRun {
     GameLog::Get().UseStderr();
     LaunchRun::TearDown();
   }
-  static void Reset() {
-    GameModeParams::ResetFlags();
-    LoadNextSceneTimed::ResetFlags();
-    GameMode::Reset();
-    CurrentUserTracker::ResetState();
-    NuitrackManager::ResetClassState();
-    NuitrackLoader::Reset();
-  }
+  static void Reset() { ResetGameState(); }
   int RunHere(const std::string& line) {
     std::vector<std::string> args;
     std::istringstream is("--headless " + line);

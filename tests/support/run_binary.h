@@ -15,9 +15,9 @@ struct RunResult {
   std::string output;  // standard output and error
 };
 
-inline RunResult RunVrfootball(const std::string& args) {
+// Runs a shell command line, its output gathered.
+inline RunResult RunCommand(const std::string& cmd) {
   RunResult r;
-  std::string cmd = std::string(VRF_BINARY) + " " + args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
   char buf[4096];
@@ -26,6 +26,10 @@ inline RunResult RunVrfootball(const std::string& args) {
   int st = pclose(p);
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   return r;
+}
+
+inline RunResult RunVrfootball(const std::string& args) {
+  return RunCommand(std::string(VRF_BINARY) + " " + args + " 2>&1");
 }
 
 inline std::string ReadFile(const std::string& path) {

@@ -46,16 +46,7 @@ class TrackingRun : public testing::Test {
     Reset();
     GameLog::Get().UseStderr();
   }
-  static void Reset() {
-    GameModeParams::ResetFlags();
-    LoadNextSceneTimed::ResetFlags();
-    GameMode::Reset();
-    CurrentUserTracker::ResetState();
-    NuitrackManager::ResetClassState();
-    NuitrackLoader::Reset();
-    TPoseCalibration::ResetClassState();
-    CalibrationInfo::ResetClassState();
-  }
+  static void Reset() { ResetGameState(); }
   std::string Script(const std::string& text) {
     std::string path = dir + "/script.txt";
     std::ofstream(path) << text;
