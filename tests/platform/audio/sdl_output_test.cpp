@@ -14,6 +14,7 @@
 
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/sdl_audio_output.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -21,18 +22,13 @@ namespace {
 class DiskDevice : public testing::Test {
  protected:
   void SetUp() override {
-    char dir[] = "/tmp/vrf_sdl_audio_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-    file_ = dir_ + "/device.raw";
+    file_ = ScratchDir("sdl_audio") + "/device.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
   }
   void TearDown() override {
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
-    std::remove(file_.c_str());
-    rmdir(dir_.c_str());
   }
   // The interleaved stereo samples written so far.
   std::vector<float> Written() const {
@@ -50,7 +46,7 @@ class DiskDevice : public testing::Test {
     }
     return false;
   }
-  std::string dir_, file_;
+  std::string file_;
 };
 
 TEST_F(DiskDevice, TheDeviceThreadPlaysTheStartedVoicesThroughTheMixer) {
