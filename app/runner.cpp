@@ -52,8 +52,8 @@ void OpenPreferences(const Options& o) {
   }
 }
 
-// --dump-scene and --screenshot are written at the end or later in the run: their folders are
-// checked before it starts, as --record's file is.
+// The log, --dump-scene and --screenshot are written during or at the end of the run: their
+// folders are checked before it starts, as --record's file is.
 void CheckOutputFolder(const std::string& option, const std::string& path) {
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   const std::string f = folder.empty() ? "." : folder.string();
@@ -67,6 +67,7 @@ void CheckOutputFolder(const std::string& option, const std::string& path) {
 }
 
 void CheckOutputFolders(const Options& o) {
+  if (!o.logPath.empty()) CheckOutputFolder("--log", o.logPath);
   if (!o.dumpScene.empty()) CheckOutputFolder("--dump-scene", o.dumpScene);
   for (const ScreenshotRequest& r : o.screenshots) CheckOutputFolder("--screenshot", r.path);
 }

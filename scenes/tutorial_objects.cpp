@@ -124,16 +124,17 @@ void Place(const BallDelivery::Delivery& delivery, Transform* keeperModel, GameO
   GameObject* header = HeaderPicture();
   GameObject* exit = ExitPicture();
   for (GameObject* picture : {kicker, header, exit, clear}) picture->SetActive(false);
-  GazeButtons::Button("TutorialNextButton", "Next", nullptr, kNextButtonSpot,
-                      {0.2f, 0.6f, 0.3f, 1.f})
-      ->transform()
-      ->SetRotation(Quat::Euler(0, 180, 0));
   const Vector3 over{0, kGrassY + 3.6f, kGoalLineZ};
   TextMesh* freeCaption = Caption("FREEGAMEText", "FREE GAME", over, 0.5f);
   TextMesh* tutorialCaption = Caption("TUTORIALText", "TUTORIAL", over, 0.5f);
   tutorialCaption->gameObject()->SetActive(false);
 
   auto* script = GameObject::Create("Tutorial")->AddComponent<TutorialScript>();
+  // The next button belongs to the tutorial: free mode removes it with the tutorial's object.
+  GazeButtons::Button("TutorialNextButton", "Next", script->transform(), kNextButtonSpot,
+                      {0.2f, 0.6f, 0.3f, 1.f})
+      ->transform()
+      ->SetRotation(Quat::Euler(0, 180, 0));
   script->infoClear = clear;
   script->infoKicker = kicker;
   script->infoHeader = header;

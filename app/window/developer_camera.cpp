@@ -37,7 +37,9 @@ void DeveloperCamera::Place(float dt) {
       break;
     }
     case View::Free: {
-      if (!placedOnce_ && game) {
+      // Until it is first moved or turned it keeps to the third-person spot: the game's camera
+      // reaches the player's head only once the scene and the sensor have placed it.
+      if (!steered_ && game) {
         PlaceBehind(*t, *game->transform(), offset);
         own_->backgroundColor = game->backgroundColor;
       }
@@ -46,10 +48,13 @@ void DeveloperCamera::Place(float dt) {
       if (Input::GetKey(KeyCode::DownArrow)) move += Vec3::back;
       if (Input::GetKey(KeyCode::RightArrow)) move += Vec3::right;
       if (Input::GetKey(KeyCode::LeftArrow)) move += Vec3::left;
+      const bool rise = Input::GetKey(KeyCode::PageUp), sink = Input::GetKey(KeyCode::PageDown);
+      const bool turn = Input::GetMouseButton(1);
+      steered_ = steered_ || move != Vector3{0.f} || rise || sink || turn;
       t->Translate(move * speed * dt);
-      if (Input::GetKey(KeyCode::PageUp)) t->Translate(Vec3::up * speed * dt, true);
-      if (Input::GetKey(KeyCode::PageDown)) t->Translate(Vec3::down * speed * dt, true);
-      if (Input::GetMouseButton(1)) {
+      if (rise) t->Translate(Vec3::up * speed * dt, true);
+      if (sink) t->Translate(Vec3::down * speed * dt, true);
+      if (turn) {
         Vector2 d = Input::mouseDelta();
         Vector3 e = t->eulerAngles();
         float pitch = e.x > 180.f ? e.x - 360.f : e.x;
@@ -59,7 +64,6 @@ void DeveloperCamera::Place(float dt) {
       break;
     }
   }
-  placedOnce_ = true;
 }
 
 void DeveloperCamera::OnDestroy() {

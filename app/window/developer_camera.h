@@ -1,8 +1,8 @@
 // The developer views of --camera: "third-person" (behind and above the game's camera,
 // looking where it looks, framing a standing player from the head to the ball at his feet),
-// "free" (starts where the third-person view is; arrow keys move, Page keys rise and sink,
-// the right mouse button held turns) and "tv" (from the TV build's camera, TvCamera::kName,
-// in any build).
+// "free" (keeps to the third-person spot until first steered; arrow keys move, Page keys rise
+// and sink, the right mouse button held turns) and "tv" (from the TV build's camera,
+// TvCamera::kName, in any build).
 #pragma once
 
 #include <string>
@@ -31,5 +31,5 @@ class DeveloperCamera : public Behaviour {
   Camera* SceneCamera() const;  // the view the game itself would show
   static Camera* TvCameraOfTheScene();
   Camera* own_ = nullptr;
-  bool placedOnce_ = false;
+  bool steered_ = false;  // the free view has been moved or turned by hand
 };

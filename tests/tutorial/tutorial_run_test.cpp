@@ -126,10 +126,12 @@ TEST(TutorialRun, TheBotFinishesTheTutorialWithAndWithoutTheSensor) {
     }
 }
 
-// Free mode: the tutorial's object is gone at start and its text shows nothing.
+// Free mode: the tutorial's object is gone at start with its next button, and its text shows
+// nothing.
 TEST(TutorialRun, FreeModeHasNoTutorial) {
   GameRun r = RunGame("tutorial_free", "--player bot:free --seconds 12 --seed 5");
   EXPECT_FALSE(r.Object("Tutorial"));
+  EXPECT_FALSE(r.Object("TutorialNextButton"));
   EXPECT_EQ((*r.Object("TutorialText"))["text"], "");
   EXPECT_TRUE((*r.Object("FREEGAMEText"))["active"].get<bool>());
   EXPECT_FALSE((*r.Object("TUTORIALText"))["active"].get<bool>());

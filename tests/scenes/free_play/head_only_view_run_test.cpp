@@ -1,5 +1,6 @@
 // Whole game: in head-only free play the avatar stands still while the head turns; looking down
-// past its arms the headset still sees the pitch, while the third-person view shows the body.
+// past its arms the headset still sees the pitch, while the third-person view shows the body;
+// the free view starts where the third-person view is.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -66,6 +67,19 @@ TEST(HeadOnlyViewRun, LookingDownPastTheArmsTheHeadsetSeesThePitchAndOthersSeeTh
     EXPECT_GT(ShirtPixels(behind), 2000) << "the avatar's shirt from behind";
     EXPECT_LT(GrassAtTheCentre(behind), 0.97) << "the body in front of the pitch";
   }
+}
+
+// Until it is steered the free view stays where the third-person view is, framing the body,
+// also once the rig has reached the player's head after the first frames.
+TEST(HeadOnlyViewRun, TheFreeViewStartsWhereTheThirdPersonViewIs) {
+  const std::string d = ScratchDir("freeview");
+  PngPicture behind = HeadOnlyPicture(d, 0, 0, "third-person");
+  PngPicture free = HeadOnlyPicture(d, 0, 0, "free");
+  ASSERT_EQ(free.width, 1280);
+  const int shirt = ShirtPixels(behind);
+  EXPECT_GT(shirt, 2000);
+  EXPECT_NEAR(ShirtPixels(free), shirt, shirt / 10) << "the free view frames the body too";
+  EXPECT_LT(GrassAtTheCentre(free), 0.97) << "the body in front of the pitch";
 }
 
 }  // namespace
