@@ -44,6 +44,9 @@ HumanoidInvKinematic* PlaceHunter(const std::string& name, Transform* parent, co
   for (int i = 0; i < kHumanBoneCount; ++i)
     animator->SetBone(static_cast<B>(i), bones.bone[static_cast<size_t>(i)]);
   animator->SetController(FigureClips::Single(stance));
+  // The IK model stands in the stance until its first hunt: every touch of the ball shows it
+  // (the animator runs only while hunting), and its rest pose is the T-pose.
+  animator->Evaluate(0.f);
   auto* activator = root->AddComponent<RagdollActivator>();
   for (Rigidbody* rb : ragdoll->bodies()) activator->ragdoll.push_back(rb);
   GameObject* model = GameObject::Create(name + "IKModel", root->transform());

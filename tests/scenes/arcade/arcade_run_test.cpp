@@ -2,6 +2,7 @@
 // from the first attack point on real physics, the keeper hunting on the real animator.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
@@ -85,6 +86,29 @@ TEST(ArcadeRun, AGoalIsCelebratedAndTheBallPutBackAtTheNextPoint) {
   ASSERT_TRUE(ball) << "the arcade ball is reused";
   // The second point (30 degrees) lies on the goal's left side.
   EXPECT_GT((*ball)["position"][0].get<float>(), 4.f);
+}
+
+// A kick shows the keeper's IK model before any hunt: it stands in the stance the animated
+// model shows, not in its rest pose (the T-pose, arms straight out).
+TEST(ArcadeRun, BeforeItsFirstHuntTheKeepersIkModelStandsInTheStance) {
+  Shot s = RunShot("arcade_stance", "tests/fixtures/arcade_goal.txt", 4.9);
+  ASSERT_GT(s.kick, 0) << s.log;
+  ASSERT_LT(s.kick, 4.9);
+  for (const char* bone : {"LeftShoulder", "RightShoulder", "LeftElbow", "RightElbow"}) {
+    const nlohmann::json *ik = nullptr, *standing = nullptr;
+    for (const auto& o : s.dump["objects"]) {
+      if (o["name"] != bone) continue;
+      const std::string path = o["path"];
+      if (path.rfind("GoalKeeperModel/GoalKeeper/", 0) == 0) ik = &o;
+      if (path.rfind("GoalKeeperModel/GoalKeeperAnimation/", 0) == 0) standing = &o;
+    }
+    ASSERT_TRUE(ik && standing) << bone;
+    double dot = 0;
+    for (int i = 0; i < 4; ++i)
+      dot += (*ik)["rotation"][i].get<double>() * (*standing)["rotation"][i].get<double>();
+    EXPECT_GT(std::abs(dot), 0.999) << bone << " turned as in the stance";
+    EXPECT_LT(std::abs((*ik)["rotation"][3].get<double>()), 0.99) << bone << " not at rest";
+  }
 }
 
 }  // namespace
