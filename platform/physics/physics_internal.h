@@ -101,6 +101,12 @@ struct ColliderSlot {
   bool standalone() const { return trigger || body == nullptr; }
 };
 
+// Bullet's solver with room kept for its working lists from the start: they grow only when a
+// step meets more contacts or bodies than any before, and a busy moment in play then allocates.
+struct ReservedSolver : btSequentialImpulseConstraintSolver {
+  ReservedSolver();
+};
+
 // The Bullet world and its parts, in construction order.
 struct BulletWorld {
   BulletWorld();
@@ -108,7 +114,7 @@ struct BulletWorld {
   btDefaultCollisionConfiguration config;
   TriggerDispatcher dispatcher;
   btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
+  ReservedSolver solver;
   btDiscreteDynamicsWorld world;
   PairFilter filter;
 };

@@ -82,6 +82,19 @@ bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
 }
 }  // namespace
 
+ReservedSolver::ReservedSolver() {
+  constexpr int kBodies = 256, kContacts = 512, kJointRows = 512, kObjects = 4096;
+  m_tmpSolverBodyPool.reserve(kBodies);
+  m_tmpSolverContactConstraintPool.reserve(kContacts);
+  m_tmpSolverContactFrictionConstraintPool.reserve(2 * kContacts);
+  m_tmpSolverNonContactConstraintPool.reserve(kJointRows);
+  m_orderTmpConstraintPool.reserve(kContacts);
+  m_orderFrictionConstraintPool.reserve(2 * kContacts);
+  m_orderNonContactConstraintPool.reserve(kJointRows);
+  m_tmpConstraintSizesPool.reserve(kJointRows);
+  m_kinematicBodyUniqueIdToSolverBodyTable.reserve(kObjects);  // by the world's object index
+}
+
 BulletWorld::BulletWorld()
     : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
   world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -413,7 +426,10 @@ bool PhysicsWorld::Rescale(Collider* c, const Vector3& scale) {
 
 void PhysicsWorld::RebuildBody(Rigidbody* rb, bool inPlace) {
   BodySlot& s = *rb->slot_;
-  if (!inPlace) RemoveFromBullet(rb);
+  if (!inPlace) {
+    RemoveFromBullet(rb);
+    ++bodiesTakenIn_;
+  }
   btRigidBody* b = s.rb.get();
   btCollisionShape* shape = &s.empty;
   btTransform com = btTransform::getIdentity();

@@ -47,6 +47,8 @@ class PhysicsWorld final : public EngineSystem {
   size_t bodyCount() const { return bodies_.size(); }
   size_t colliderCount() const { return colliders_.size(); }
   size_t jointCount() const { return joints_.size(); }
+  // How many times a body was taken into Bullet anew (made, or turned kinematic or dynamic).
+  unsigned long long bodiesTakenIn() const { return bodiesTakenIn_; }
 
  private:
   friend class Collider;
@@ -99,6 +101,7 @@ class PhysicsWorld final : public EngineSystem {
   Vector3 gravity_ = Physics::kDefaultGravity;
   uint32_t nextColliderId_ = 1;
   bool attachDirty_ = true;
+  unsigned long long bodiesTakenIn_ = 0;
   // Grows with every change Bullet has to be brought up to; queries sync when it or the
   // transforms' change count moved since their last sync.
   unsigned long long revision_ = 0, queryRevision_ = 0, queryTransforms_ = 0;

@@ -13,6 +13,7 @@
 #include "bench/alloc_count.h"
 #include "platform/engine/debug_log.h"
 #include "platform/engine/engine.h"
+#include "platform/physics/physics_world.h"
 #include "sensorlink/nuitrack_manager.h"
 #include "tests/support/run_binary.h"
 
@@ -78,8 +79,9 @@ TEST(SteadyRun, PicturesMadeOrSkippedGiveTheSameLogAndSceneDump) {
 }
 
 // A player who calibrates and then stands still in free play and in the arcade round (the ball
-// is put back at the first attack point now and then, the keeper in goal), and one who stands
-// in head-only play: after the warm-up, no frame between events allocates on the main thread.
+// is put back at the first attack point now and then, the keeper in goal), one who stands in
+// head-only play, and the bot kicking and heading in free and head-only play: after the
+// warm-up, no frame between events allocates on the main thread.
 TEST(SteadyRun, ASteadyFrameAllocatesNothing) {
   if (!alloc_count::Works()) GTEST_SKIP() << "allocations are not counted in this build";
   const std::string dir = ScratchDir("steady");
@@ -99,18 +101,25 @@ TEST(SteadyRun, ASteadyFrameAllocatesNothing) {
         Case{"head-only",
              "--start-scene freeScene --library-load fail:3 --player script:" + dir + "/stand.txt"},
         Case{"arcade round", "--start-scene arcadeScene --player script:" + dir + "/calibrate.txt",
+             true},
+        Case{"free play, the bot", "--start-scene freeScene --player bot", true},
+        Case{"head-only, the bot", "--start-scene freeScene --library-load fail:3 --player bot",
              true}}) {
     long long last = -1, entries = -1;
     size_t objects = 0;
+    unsigned long long takenIn = 0;
     bool quietBefore = false;
     int steady = 0, allocating = 0, events = 0, eventAllocations = 0;
     std::ostringstream where;
-    // A frame that wrote to the log (a ball put back, a kick) or made or unmade objects is an
-    // event; events and the frame after them (the physics meets new bodies) may allocate.
+    // A frame that wrote to the log (a ball put back, a kick), made or unmade objects or had
+    // Bullet take a body in anew (a thrown ball let go) is an event; events and the frame after
+    // them (the physics meets new bodies) may allocate.
     auto frame = [&](Engine& e) {
       long long now = alloc_count::Count();
       long long written = GameLog::Get().EntriesWritten();
-      bool quiet = written == entries && e.objects().size() == objects;
+      const PhysicsWorld* world = PhysicsWorld::Current();
+      const unsigned long long bodies = world ? world->bodiesTakenIn() : 0;
+      bool quiet = written == entries && e.objects().size() == objects && bodies == takenIn;
       if (e.time().unscaledTime > 10 && last >= 0 && quiet && quietBefore) {
         ++steady;
         if (c.oneNodePerEvent && now - last == 1 && eventAllocations < events) {
@@ -124,6 +133,7 @@ TEST(SteadyRun, ASteadyFrameAllocatesNothing) {
       quietBefore = quiet;
       entries = written;
       objects = e.objects().size();
+      takenIn = bodies;
       last = alloc_count::Count();
     };
     ASSERT_EQ(
