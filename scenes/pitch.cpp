@@ -12,6 +12,8 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/render/mesh_renderer.h"
+#include "scenes/pitch_meshes.h"
+#include "scenes/pitch_textures.h"
 #include "scenes/player_rig.h"
 #include "scenes/surfaces.h"
 
@@ -19,10 +21,11 @@ namespace Pitch {
 namespace {
 using namespace PitchLayout;
 
-const Color kGrassGreen{0.22f, 0.55f, 0.2f, 1};
 const Color kWhite{0.95f, 0.95f, 0.95f, 1};
-const Color kNetGrey{0.8f, 0.8f, 0.85f, 0.5f};
+const Color kShown{1, 1, 1, 1};  // drawn; the colour comes from the renderer's texture
 const Color kZone{1, 1, 1, 0};
+const Vector3 kGrassCentre{0, kGrassY - 0.1f, -3};
+const Vector3 kGrassSize{40, 0.2f, 50};
 
 // A static box of `size` whose centre is `centre` (world), drawn when `color` is opaque.
 GameObject* Box(const char* name, const char* tag, const Vector3& centre, const Vector3& size,
@@ -41,6 +44,35 @@ GameObject* Box(const char* name, const char* tag, const Vector3& centre, const 
   return go;
 }
 
+// The renderer of `go` draws `mesh` (in the object's metres) with `texture`.
+MeshRenderer* Dress(GameObject* go, std::shared_ptr<const MeshData> mesh,
+                    std::shared_ptr<Texture2D> texture) {
+  auto* r = go->GetComponent<MeshRenderer>();
+  r->mesh = std::move(mesh);
+  r->size = Vector3{1.f};
+  r->sharedMaterial()->SetMainTexture(std::move(texture));
+  return r;
+}
+
+// A white round bar of diameter `t` and `length` along the renderer's local `axis` (y or x).
+void RoundBar(GameObject* go, float t, float length, bool alongX) {
+  auto* r = go->GetComponent<MeshRenderer>();
+  r->primitive = PrimitiveType::Cylinder;
+  r->size = {t, length / 2, t};
+  if (alongX) r->rotation = Quat::Euler(0, 0, 90);
+  r->sharedMaterial()->smoothness = 0.5f;
+  r->sharedMaterial()->emission = 0.4f;
+}
+
+// A net board drawn as one see-through panel of cords on its face towards the goal.
+void NetBoard(const char* name, const Vector3& centre, const Vector3& size, const Vector3& inward,
+              Transform* goal) {
+  GameObject* board = Box(name, "Net", centre, size, false, kShown, goal);
+  Dress(board, PitchMeshes::NetPanel(size, inward), PitchTextures::Net())
+      ->sharedMaterial()
+      ->emission = 0.3f;
+}
+
 void BuildGoal(Objects& out) {
   GameObject* goal = GameObject::Create("Goal");
   goal->transform()->SetPosition({0, kGrassY, kGoalLineZ});
@@ -50,26 +82,30 @@ void BuildGoal(Objects& out) {
   const float postX = kGoalHalfWidth + t / 2;
   const float barY = kGoalHeight + t / 2;
   // Posts and crossbar stand on the goal line.
-  for (GameObject* post : {Box("LeftPost", "Shtanga", o + Vector3{postX, barY / 2, 0},
-                               {t, barY + t / 2, t}, false, kWhite, g),
-                           Box("RightPost", "Shtanga", o + Vector3{-postX, barY / 2, 0},
-                               {t, barY + t / 2, t}, false, kWhite, g),
-                           Box("Crossbar", "Shtanga", o + Vector3{0, barY, 0},
-                               {2 * postX + t, t, t}, false, kWhite, g)})
+  GameObject* left = Box("LeftPost", "Shtanga", o + Vector3{postX, barY / 2, 0},
+                         {t, barY + t / 2, t}, false, kWhite, g);
+  GameObject* right = Box("RightPost", "Shtanga", o + Vector3{-postX, barY / 2, 0},
+                          {t, barY + t / 2, t}, false, kWhite, g);
+  GameObject* bar =
+      Box("Crossbar", "Shtanga", o + Vector3{0, barY, 0}, {2 * postX + t, t, t}, false, kWhite, g);
+  for (GameObject* post : {left, right, bar})
     post->GetComponent<BoxCollider>()->SetMaterial(Surfaces::Post());
+  RoundBar(left, t, barY + t / 2, false);
+  RoundBar(right, t, barY + t / 2, false);
+  RoundBar(bar, t, 2 * postX, true);
   // The net: back, sides and roof, 2 m deep behind the line. The boards are 0.4 m thick so that
   // a 20 m/s ball (0.2 m per physics step) cannot pass through between two steps.
   const float netW = 2 * (kGoalHalfWidth + t);
   const float netH = kGoalHeight + t;
   const float n = kNetThickness;
-  Box("Net", "Net", o + Vector3{0, netH / 2, -kNetDepth - n / 2}, {netW + 2 * n, netH, n}, false,
-      kNetGrey, g);
-  Box("NetLeft", "Net", o + Vector3{kGoalHalfWidth + t + n / 2, netH / 2, -kNetDepth / 2},
-      {n, netH, kNetDepth}, false, kNetGrey, g);
-  Box("NetRight", "Net", o + Vector3{-kGoalHalfWidth - t - n / 2, netH / 2, -kNetDepth / 2},
-      {n, netH, kNetDepth}, false, kNetGrey, g);
-  Box("NetTop", "Net", o + Vector3{0, netH + n / 2, -kNetDepth / 2}, {netW + 2 * n, n, kNetDepth},
-      false, kNetGrey, g);
+  NetBoard("Net", o + Vector3{0, netH / 2, -kNetDepth - n / 2}, {netW + 2 * n, netH, n}, {0, 0, 1},
+           g);
+  NetBoard("NetLeft", o + Vector3{kGoalHalfWidth + t + n / 2, netH / 2, -kNetDepth / 2},
+           {n, netH, kNetDepth}, {-1, 0, 0}, g);
+  NetBoard("NetRight", o + Vector3{-kGoalHalfWidth - t - n / 2, netH / 2, -kNetDepth / 2},
+           {n, netH, kNetDepth}, {1, 0, 0}, g);
+  NetBoard("NetTop", o + Vector3{0, netH + n / 2, -kNetDepth / 2}, {netW + 2 * n, n, kNetDepth},
+           {0, -1, 0}, g);
   // The goal trigger starts 0.25 m behind the line: a ball touches it once its centre is past
   // -0.14, i.e. the whole ball (radius 0.11) has crossed the line.
   const float gateDepth = kNetDepth - 0.4f;
@@ -90,13 +126,18 @@ void BuildZones() {
   const float wideDepth = kGoalLineZ - 0.3f - behind;
   Box("RespawnWideLeft", "Respawn", {12, kGrassY + 2.5f, wideZ}, {16, 5, wideDepth}, true, kZone);
   Box("RespawnWideRight", "Respawn", {-12, kGrassY + 2.5f, wideZ}, {16, 5, wideDepth}, true, kZone);
-  const Color board{0.15f, 0.2f, 0.5f, 1};
   const float midZ = (kGoalLineZ - 10 + kPlayerZ + 12) / 2;
   const float length = kPlayerZ + 12 - (kGoalLineZ - 10);
-  Box("FinishLeft", "Finish", {20, kGrassY + 0.5f, midZ}, {0.2f, 1, length}, false, board);
-  Box("FinishRight", "Finish", {-20, kGrassY + 0.5f, midZ}, {0.2f, 1, length}, false, board);
-  Box("FinishBack", "Finish", {0, kGrassY + 0.5f, kPlayerZ + 12}, {40, 1, 0.2f}, false, board);
-  Box("FinishEnd", "Finish", {0, kGrassY + 0.5f, kGoalLineZ - 10}, {40, 1, 0.2f}, false, board);
+  // Each board carries the stand behind it (drawn only).
+  auto board = [](const char* name, const Vector3& centre, const Vector3& size,
+                  const Vector3& outward) {
+    GameObject* go = Box(name, "Finish", centre, size, false, kShown);
+    Dress(go, PitchMeshes::BoardAndStand(size, outward), PitchTextures::Stadium());
+  };
+  board("FinishLeft", {20, kGrassY + 0.5f, midZ}, {0.2f, 1, length}, {1, 0, 0});
+  board("FinishRight", {-20, kGrassY + 0.5f, midZ}, {0.2f, 1, length}, {-1, 0, 0});
+  board("FinishBack", {0, kGrassY + 0.5f, kPlayerZ + 12}, {40, 1, 0.2f}, {0, 0, 1});
+  board("FinishEnd", {0, kGrassY + 0.5f, kGoalLineZ - 10}, {40, 1, 0.2f}, {0, 0, -1});
 }
 
 // In front of the goal: a ball flying through is curled towards the goal centre.
@@ -159,16 +200,22 @@ void BuildBall(GameObject& ball) {
 
   GameObject* model = GameObject::Create("BallModel", ball.transform());
   model->transform()->SetLocalScale(Vector3{2 * kBallRadius});
-  model->AddComponent<MeshRenderer>(PrimitiveType::Sphere)->sharedMaterial()->SetColor(kWhite);
+  auto* look = model->AddComponent<MeshRenderer>(PrimitiveType::Sphere)->sharedMaterial().get();
+  look->SetMainTexture(PitchTextures::Football());
+  look->smoothness = 0.35f;
+  look->emission = 0.3f;
 
   GameObject* whistle = GameObject::Create("Whistle", ball.transform());
   auto* wristle = whistle->AddComponent<AudioSource>();
   wristle->clip = ClipSynth::Whistle();
 
+  // The shadow's object sits 0.01 m over the grass box's centre, flattened to 0.03 (its
+  // script); its soft disc is drawn just over the grass's top instead.
   GameObject* shadow = GameObject::Create("BallShadow", ball.transform());
-  shadow->AddComponent<MeshRenderer>(PrimitiveType::Cylinder)
-      ->sharedMaterial()
-      ->SetColor({0.05f, 0.1f, 0.05f, 1});
+  auto* blob = shadow->AddComponent<MeshRenderer>(PrimitiveType::Plane);
+  blob->size = {0.1f, 1.f, 0.1f};  // the plane is 10 x 10
+  blob->offset = {0, (kGrassSize.y / 2 - 0.01f + 0.008f) / 0.03f, 0};
+  blob->sharedMaterial()->SetMainTexture(PitchTextures::Shadow());
   shadow->AddComponent<BallShadowScript>()->Ball = model->transform();
 
   auto* bm = ball.AddComponent<BallManager>();
@@ -183,8 +230,10 @@ void BuildBall(GameObject& ball) {
 
 Objects Build() {
   Objects out;
-  GameObject* grass =
-      Box("Grass", "Untagged", {0, kGrassY - 0.1f, -3}, {40, 0.2f, 50}, false, kGrassGreen);
+  GameObject* grass = Box("Grass", "Untagged", kGrassCentre, kGrassSize, false, kShown);
+  const float goalLineFromStart = kGoalLineZ - (kGrassCentre.z - kGrassSize.z / 2);
+  Dress(grass, PitchMeshes::Grass(kGrassCentre, kGrassSize),
+        PitchTextures::Grass(kGrassSize.x, kGrassSize.z, goalLineFromStart));
   out.grass = grass->transform();
   BuildGoal(out);
   BuildZones();

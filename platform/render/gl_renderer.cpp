@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -12,48 +14,71 @@
 #include "platform/engine/engine.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl.h"
+#include "platform/render/gl_program.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/primitive_mesh.h"
 #include "platform/render/skinned_mesh_renderer.h"
+#include "platform/render/sky_pass.h"
 #include "platform/render/text_layout.h"
 #include "platform/render/text_mesh.h"
 
 namespace {
+// Lit surfaces, per vertex: the sun's diffuse light, an ambient that is brighter from the sky
+// than from the ground, a dim fill from the side away from a high sun (light thrown back by the
+// sky), and a highlight on smooth materials. Both faces of a surface are lit as the one turned
+// to the eye.
 const char* kMeshVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uMvp;
 uniform mat4 uModel;
-out vec3 vNormal;
-out vec2 vUv;
-void main() {
-  gl_Position = uMvp * vec4(aPos, 1.0);
-  vNormal = mat3(transpose(inverse(uModel))) * aNormal;
-  vUv = aUv;
-}
-)";
-const char* kMeshFs = R"(#version 330 core
-in vec3 vNormal;
-in vec2 vUv;
-uniform vec4 uColor;
-uniform sampler2D uTex;
-uniform int uUseTex;
+uniform mat3 uNormalMatrix;
 uniform int uUnlit;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
+uniform vec3 uFillDir;
+uniform float uFill;
 uniform float uAmbient;
+uniform float uSmoothness;
+uniform vec3 uEye;
+out vec2 vUv;
+out vec3 vLight;
+out vec3 vGloss;
+void main() {
+  gl_Position = uMvp * vec4(aPos, 1.0);
+  vUv = aUv;
+  vLight = vec3(1.0);
+  vGloss = vec3(0.0);
+  if (uUnlit != 0) return;
+  vec3 n = normalize(uNormalMatrix * aNormal);
+  vec3 v = normalize(uEye - (uModel * vec4(aPos, 1.0)).xyz);
+  if (dot(n, v) < 0.0) n = -n;
+  vec3 l = -uLightDir;
+  float d = max(dot(n, l), 0.0);
+  float fill = uFill * max(dot(n, uFillDir), 0.0);
+  vLight = uAmbient * (1.0 + 0.3 * n.y) + (1.0 - uAmbient) * (d + fill) * uLightColor;
+  if (uSmoothness > 0.0 && d > 0.0) {
+    float h = max(dot(n, normalize(l + v)), 0.0);
+    vGloss = uLightColor * uSmoothness * 0.5 * pow(h, 8.0 + 120.0 * uSmoothness);
+  }
+}
+)";
+const char* kMeshFs = R"(#version 330 core
+in vec2 vUv;
+in vec3 vLight;
+in vec3 vGloss;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform int uUseTex;
+uniform float uEmission;
 out vec4 outColor;
 void main() {
   vec4 c = uColor;
   if (uUseTex != 0) c *= texture(uTex, vUv);
-  if (uUnlit == 0) {
-    float d = max(dot(normalize(vNormal), -uLightDir), 0.0);
-    c.rgb *= uAmbient + (1.0 - uAmbient) * d * uLightColor;
-  }
-  outColor = c;
+  outColor = vec4(c.rgb * (vLight + uEmission) + vGloss, c.a);
 }
 )";
 const char* k2dVs = R"(#version 330 core
@@ -79,40 +104,6 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum kind, const char* src) {
-  GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    glDeleteShader(s);
-    throw std::runtime_error(std::string("shader: ") + log);
-  }
-  return s;
-}
-
-GLuint Link(const char* vs, const char* fs) {
-  GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
-  GLuint p = glCreateProgram();
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    glDeleteProgram(p);
-    throw std::runtime_error(std::string("shader link: ") + log);
-  }
-  return p;
-}
-
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
   GLsizei count = 0;
@@ -124,12 +115,19 @@ struct GpuTexture {
   uint64_t version = ~0ull;
 };
 
+struct GpuCustomMesh {
+  std::weak_ptr<const MeshData> source;
+  GpuMesh mesh;
+};
+
 // One thing to draw in the scene pass.
 struct DrawItem {
   Matrix4x4 model;
   const GpuMesh* mesh;
   const Material* material;
   Color color;  // text colour for texts, else the material's
+  float smoothness;
+  float emission;
   bool unlit;
   bool blended;
   float distance;
@@ -144,12 +142,15 @@ struct GlRenderer::Impl {
   GpuMesh unitQuad;  // 0..1 in XY, for texts in the scene
   GLuint flatVao = 0, flatVbo = 0;
   std::unordered_map<const Texture2D*, GpuTexture> textures;
+  std::unordered_map<const MeshData*, GpuCustomMesh> meshes;
+  std::unique_ptr<SkyPass> sky;
   std::vector<DrawItem> items;
   std::vector<float> flatVertices;
   Viewport flatViewport;
   int drawCalls = 0;
   struct {
-    GLint mvp, model, color, tex, useTex, unlit, lightDir, lightColor, ambient;
+    GLint mvp, model, normalMatrix, color, tex, useTex, unlit, lightDir, lightColor, fillDir, fill,
+        ambient, smoothness, eye, emission;
   } mu{};
   struct {
     GLint viewport, color, tex, useTex;
@@ -198,19 +199,34 @@ struct GlRenderer::Impl {
     if (!g.id) {
       glGenTextures(1, &g.id);
       glBindTexture(GL_TEXTURE_2D, g.id);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      const bool mips = t->mipChain();
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                      mips ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
+                      t->filterMode == FilterMode::Bilinear ? GL_LINEAR : GL_NEAREST);
+      const GLint wrap = t->wrapMode == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     }
     glBindTexture(GL_TEXTURE_2D, g.id);
     if (g.version != t->version()) {
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA,
                    GL_UNSIGNED_BYTE, t->rgba8().data());
+      if (t->mipChain()) glGenerateMipmap(GL_TEXTURE_2D);
       g.version = t->version();
     }
     return g.id;
+  }
+
+  // The GPU copy of a mesh built in code, uploaded on its first draw.
+  const GpuMesh* MeshFor(const std::shared_ptr<const MeshData>& d) {
+    GpuCustomMesh& g = meshes[d.get()];
+    if (g.source.lock() != d) {  // new, or another mesh at a reused address
+      if (g.mesh.vao) Free(g.mesh);
+      g = GpuCustomMesh{d, Upload(*d)};
+    }
+    return &g.mesh;
   }
 
   void DropDeadTextures() {
@@ -222,19 +238,30 @@ struct GlRenderer::Impl {
         ++it;
       }
     }
+    for (auto it = meshes.begin(); it != meshes.end();) {
+      if (it->second.source.expired()) {
+        Free(it->second.mesh);
+        it = meshes.erase(it);
+      } else {
+        ++it;
+      }
+    }
   }
 
   void Collect(const Camera& camera, const Vector3& eye);
-  void DrawItems(const Matrix4x4& viewProj);
+  void DrawItems(const Matrix4x4& viewProj, const Vector3& eye, const SkyPass::Look* sky);
   void FlushFlat(Color c, const std::shared_ptr<Texture2D>& tex);
 };
 
 namespace {
-Matrix4x4 ShapeMatrix(const Matrix4x4& base, Vector3 offset, Vector3 size) {
-  return glm::scale(glm::translate(base, offset), size);
+Matrix4x4 ShapeMatrix(const Matrix4x4& base, Vector3 offset, const Quaternion& rotation,
+                      Vector3 size) {
+  return glm::scale(glm::translate(base, offset) * glm::mat4_cast(rotation), size);
 }
 
-bool Blended(const Material& m) { return m.color().a < 0.999f || m.mainTexture() != nullptr; }
+bool Blended(const Material& m) {
+  return m.color().a < 0.999f || (m.mainTexture() && m.mainTexture()->HasTransparency());
+}
 }  // namespace
 
 void GlRenderer::Impl::Collect(const Camera& camera, const Vector3& eye) {
@@ -243,7 +270,9 @@ void GlRenderer::Impl::Collect(const Camera& camera, const Vector3& eye) {
   auto add = [&](const Matrix4x4& model, const GpuMesh* mesh, const Material* mat, Color c,
                  bool unlit, bool blended) {
     Vector3 at(model[3]);
-    items.push_back({model, mesh, mat, c, unlit, blended, glm::length(at - eye)});
+    const float smooth = mat ? mat->smoothness : 0.f;
+    const float glow = mat && !unlit ? mat->emission : 0.f;
+    items.push_back({model, mesh, mat, c, smooth, glow, unlit, blended, glm::length(at - eye)});
   };
   for (GameObject* go : Engine::Current().objects()) {
     if (!go || !go->activeInHierarchy() || !camera.Draws(go->layer)) continue;
@@ -252,9 +281,11 @@ void GlRenderer::Impl::Collect(const Camera& camera, const Vector3& eye) {
       if (!r || !r->enabled()) continue;
       const Material* mat = r->sharedMaterial().get();
       if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
-        Matrix4x4 m = ShapeMatrix(go->transform()->localToWorldMatrix(), mr->offset, mr->size);
-        add(m, &primitives[static_cast<size_t>(mr->primitive)], mat, mat->color(), mat->unlit,
-            Blended(*mat));
+        Matrix4x4 m =
+            ShapeMatrix(go->transform()->localToWorldMatrix(), mr->offset, mr->rotation, mr->size);
+        const GpuMesh* mesh =
+            mr->mesh ? MeshFor(mr->mesh) : &primitives[static_cast<size_t>(mr->primitive)];
+        add(m, mesh, mat, mat->color(), mat->unlit, Blended(*mat));
       } else if (auto* sr = dynamic_cast<SkinnedMeshRenderer*>(r)) {
         for (auto& part : sr->parts) {
           Transform* bone = part.bone.get();
@@ -295,15 +326,24 @@ void GlRenderer::Impl::Collect(const Camera& camera, const Vector3& eye) {
   });
 }
 
-void GlRenderer::Impl::DrawItems(const Matrix4x4& viewProj) {
+void GlRenderer::Impl::DrawItems(const Matrix4x4& viewProj, const Vector3& eye,
+                                 const SkyPass::Look* look) {
   glUseProgram(meshProgram);
   glActiveTexture(GL_TEXTURE0);
   glUniform1i(mu.tex, 0);
   bool blending = false;
+  bool skyDrawn = look == nullptr;
+  auto drawSky = [&] {
+    if (skyDrawn) return;
+    sky->Draw(viewProj, eye, *look);
+    skyDrawn = true;
+    glUseProgram(meshProgram);
+  };
   for (const DrawItem& it : items) {
     if (it.blended != blending) {
       blending = it.blended;
       if (blending) {
+        drawSky();
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -312,8 +352,14 @@ void GlRenderer::Impl::DrawItems(const Matrix4x4& viewProj) {
     Matrix4x4 mvp = viewProj * it.model;
     glUniformMatrix4fv(mu.mvp, 1, GL_FALSE, glm::value_ptr(mvp));
     glUniformMatrix4fv(mu.model, 1, GL_FALSE, glm::value_ptr(it.model));
+    if (!it.unlit) {
+      const glm::mat3 normals = glm::inverseTranspose(glm::mat3(it.model));
+      glUniformMatrix3fv(mu.normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
+    }
     glUniform4f(mu.color, it.color.r, it.color.g, it.color.b, it.color.a);
     glUniform1i(mu.unlit, it.unlit ? 1 : 0);
+    glUniform1f(mu.smoothness, it.smoothness);
+    glUniform1f(mu.emission, it.emission);
     const bool textured = it.material && it.material->mainTexture();
     glUniform1i(mu.useTex, textured ? 1 : 0);
     if (textured) TextureFor(it.material->mainTexture());
@@ -321,6 +367,7 @@ void GlRenderer::Impl::DrawItems(const Matrix4x4& viewProj) {
     glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
     ++drawCalls;
   }
+  drawSky();
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
@@ -328,14 +375,17 @@ void GlRenderer::Impl::DrawItems(const Matrix4x4& viewProj) {
 
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {
   Impl& m = *impl_;
-  m.meshProgram = Link(kMeshVs, kMeshFs);
-  m.flatProgram = Link(k2dVs, k2dFs);
+  m.meshProgram = LinkProgram(kMeshVs, kMeshFs);
+  m.flatProgram = LinkProgram(k2dVs, k2dFs);
   auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-  m.mu = {loc(m.meshProgram, "uMvp"),      loc(m.meshProgram, "uModel"),
-          loc(m.meshProgram, "uColor"),    loc(m.meshProgram, "uTex"),
-          loc(m.meshProgram, "uUseTex"),   loc(m.meshProgram, "uUnlit"),
-          loc(m.meshProgram, "uLightDir"), loc(m.meshProgram, "uLightColor"),
-          loc(m.meshProgram, "uAmbient")};
+  m.mu = {loc(m.meshProgram, "uMvp"),          loc(m.meshProgram, "uModel"),
+          loc(m.meshProgram, "uNormalMatrix"), loc(m.meshProgram, "uColor"),
+          loc(m.meshProgram, "uTex"),          loc(m.meshProgram, "uUseTex"),
+          loc(m.meshProgram, "uUnlit"),        loc(m.meshProgram, "uLightDir"),
+          loc(m.meshProgram, "uLightColor"),   loc(m.meshProgram, "uFillDir"),
+          loc(m.meshProgram, "uFill"),         loc(m.meshProgram, "uAmbient"),
+          loc(m.meshProgram, "uSmoothness"),   loc(m.meshProgram, "uEye"),
+          loc(m.meshProgram, "uEmission")};
   m.fu = {loc(m.flatProgram, "uViewport"), loc(m.flatProgram, "uColor"), loc(m.flatProgram, "uTex"),
           loc(m.flatProgram, "uUseTex")};
   for (int i = 0; i < kPrimitiveCount; ++i)
@@ -345,6 +395,7 @@ GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {
                    1, 1, 0, 0, 0, -1, 1, 1, 0, 1, 0, 0, 0, -1, 0, 1};
   quad.indices = {0, 1, 2, 0, 2, 3};
   m.unitQuad = m.Upload(quad);
+  m.sky = std::make_unique<SkyPass>();
   glGenVertexArrays(1, &m.flatVao);
   glBindVertexArray(m.flatVao);
   glGenBuffers(1, &m.flatVbo);
@@ -360,6 +411,8 @@ GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {
 GlRenderer::~GlRenderer() {
   Impl& m = *impl_;
   for (auto& p : m.primitives) m.Free(p);
+  for (auto& [_, c] : m.meshes) m.Free(c.mesh);
+  m.sky.reset();
   m.Free(m.unitQuad);
   for (auto& [_, t] : m.textures)
     if (t.id) glDeleteTextures(1, &t.id);
@@ -407,13 +460,25 @@ void GlRenderer::DrawScene(const Camera& camera, Viewport vp, float eyeOffset) {
     intensity = l->intensity;
   }
   glUseProgram(m.meshProgram);
+  glUniform3f(m.mu.eye, eye.x, eye.y, eye.z);
   glUniform3f(m.mu.lightDir, lightDir.x, lightDir.y, lightDir.z);
+  const Vector3 toSun = -lightDir;
+  const Vector3 fillDir = Vec3::Normalized(Vector3(-toSun.x, 0.5f, -toSun.z));
+  glUniform3f(m.mu.fillDir, fillDir.x, fillDir.y, fillDir.z);
+  glUniform1f(m.mu.fill, 0.35f * std::max(toSun.y, 0.f));
   glUniform3f(m.mu.lightColor, lightColor.r * intensity, lightColor.g * intensity,
               lightColor.b * intensity);
   glUniform1f(m.mu.ambient, ambient);
 
   m.Collect(camera, eye);
-  m.DrawItems(proj * view);
+  // The sky fills what the opaque surfaces left uncovered, before the see-through ones.
+  std::optional<SkyPass::Look> sky;
+  if (camera.clearFlags == CameraClearFlags::Skybox)
+    sky = SkyPass::Look{
+        bg,
+        lightDir,
+        {lightColor.r * intensity, lightColor.g * intensity, lightColor.b * intensity, 1}};
+  m.DrawItems(proj * view, eye, sky ? &*sky : nullptr);
   glDisable(GL_DEPTH_TEST);
 }
 

@@ -25,6 +25,11 @@ class Material {
   void SetMainTexture(std::shared_ptr<Texture2D> t) { mainTexture_ = std::move(t); }
   // Unlit materials ignore the light (texts, pictures, UI).
   bool unlit = false;
+  // 0 matte; up to 1 a small bright highlight where the light glances off (a ball, a post).
+  float smoothness = 0.f;
+  // Light of its own added to what the light gives lit materials (white paint under the
+  // floodlights stays bright in the sun's shade); 0 none.
+  float emission = 0.f;
 
  private:
   Color color_ = Colors::white;

@@ -2,36 +2,30 @@
 
 #include <cmath>
 
+#include "platform/render/mesh_builder.h"
+
 namespace {
 constexpr float kPi = 3.14159265358979f;
 
-struct Builder {
-  MeshData m;
-  uint32_t Vertex(Vector3 p, Vector3 n, Vector2 uv) {
-    m.vertices.insert(m.vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
-    return static_cast<uint32_t>(m.vertexCount() - 1);
-  }
-  void Tri(uint32_t a, uint32_t b, uint32_t c) { m.indices.insert(m.indices.end(), {a, b, c}); }
-  // A quad with corners a (uv 0,0), b (1,0), c (1,1), d (0,1).
-  void Quad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector3 n) {
-    uint32_t i0 = Vertex(a, n, {0, 0}), i1 = Vertex(b, n, {1, 0}), i2 = Vertex(c, n, {1, 1}),
-             i3 = Vertex(d, n, {0, 1});
-    Tri(i0, i1, i2);
-    Tri(i0, i2, i3);
-  }
+struct Builder : MeshBuilder {
   // A surface of revolution about Y: profile (radius, y) points from bottom to top with the
   // normals given per point.
   void Revolve(const std::vector<Vector2>& profile, const std::vector<Vector2>& normals,
                int segments) {
     const auto base = static_cast<uint32_t>(m.vertexCount());
     const int rings = static_cast<int>(profile.size());
+    // v runs along the profile by length: on a sphere it is the latitude from pole to pole.
+    std::vector<float> v(profile.size(), 0.f);
+    for (size_t r = 1; r < profile.size(); ++r)
+      v[r] = v[r - 1] + glm::length(profile[r] - profile[r - 1]);
+    for (float& x : v) x /= v.back() > 0.f ? v.back() : 1.f;
     for (int r = 0; r < rings; ++r) {
       for (int s = 0; s <= segments; ++s) {
         float a = 2.f * kPi * static_cast<float>(s) / static_cast<float>(segments);
         float c = std::cos(a), sn = std::sin(a);
         Vector3 p{profile[r].x * c, profile[r].y, profile[r].x * sn};
         Vector3 n{normals[r].x * c, normals[r].y, normals[r].x * sn};
-        Vertex(p, n, {static_cast<float>(s) / segments, static_cast<float>(r) / (rings - 1)});
+        Vertex(p, n, {static_cast<float>(s) / segments, v[static_cast<size_t>(r)]});
       }
     }
     const auto stride = static_cast<uint32_t>(segments + 1);

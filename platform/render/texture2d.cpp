@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-Texture2D::Texture2D(int width, int height, TextureFormat format)
-    : width_(width), height_(height), format_(format) {
+Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain)
+    : width_(width), height_(height), format_(format), mipChain_(mipChain) {
   if (width < 1 || height < 1)
     throw std::invalid_argument("texture size " + std::to_string(width) + "x" +
                                 std::to_string(height));
@@ -16,8 +16,9 @@ Texture2D::Texture2D(int width, int height, TextureFormat format)
 
 Texture2D::~Texture2D() = default;
 
-std::shared_ptr<Texture2D> Texture2D::Create(int width, int height, TextureFormat format) {
-  return std::make_shared<Texture2D>(width, height, format);
+std::shared_ptr<Texture2D> Texture2D::Create(int width, int height, TextureFormat format,
+                                             bool mipChain) {
+  return std::make_shared<Texture2D>(width, height, format, mipChain);
 }
 
 void Texture2D::SetPixels(std::span<const Color> pixels) {
@@ -86,4 +87,17 @@ void Texture2D::Apply() {
     rgbaCurrent_ = true;
   }
   ++version_;
+}
+
+bool Texture2D::HasTransparency() const {
+  if (transparencyVersion_ != version_) {
+    transparent_ = false;
+    for (size_t i = 3; i < rgba8_.size(); i += 4)
+      if (rgba8_[i] != 255) {
+        transparent_ = true;
+        break;
+      }
+    transparencyVersion_ = version_;
+  }
+  return transparent_;
 }

@@ -10,14 +10,21 @@
 #include "platform/render/color.h"
 
 enum class TextureFormat { RGBA32, ARGB32, RGBAFloat };
+// How texture coordinates outside 0..1 are read: the edge pixel, or the picture tiled.
+enum class TextureWrapMode { Clamp, Repeat };
+// How the picture is read between pixels up close: the nearest pixel, or blended.
+enum class FilterMode { Point, Bilinear };
 
 class Texture2D {
  public:
   // A texture of width x height pixels, all transparent black. Sizes below 1 throw
-  // std::invalid_argument. Textures are never mip-mapped here.
-  Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32);
+  // std::invalid_argument. With `mipChain` the renderer keeps halved copies of the picture
+  // for surfaces seen from afar (grass, nets); set it for textures that rarely change.
+  Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32,
+            bool mipChain = false);
   static std::shared_ptr<Texture2D> Create(int width, int height,
-                                           TextureFormat format = TextureFormat::RGBA32);
+                                           TextureFormat format = TextureFormat::RGBA32,
+                                           bool mipChain = false);
   ~Texture2D();
   Texture2D(const Texture2D&) = delete;
   Texture2D& operator=(const Texture2D&) = delete;
@@ -25,6 +32,9 @@ class Texture2D {
   int width() const { return width_; }
   int height() const { return height_; }
   TextureFormat format() const { return format_; }
+  bool mipChain() const { return mipChain_; }
+  TextureWrapMode wrapMode = TextureWrapMode::Clamp;
+  FilterMode filterMode = FilterMode::Point;
 
   // Pixel buffers are row by row from the first (bottom) row; their length must be
   // width * height (else std::invalid_argument). Nothing shows until Apply().
@@ -39,6 +49,9 @@ class Texture2D {
   uint64_t version() const { return version_; }
   // Pixels as 8-bit RGBA (what is uploaded), width * height * 4 bytes.
   const std::vector<uint8_t>& rgba8() const { return rgba8_; }
+  // Whether any applied pixel is less than fully opaque (a texture without any is drawn with
+  // the opaque surfaces). Looked up once per Apply.
+  bool HasTransparency() const;
 
  private:
   // 8-bit pixels (SetPixels32) go straight to the upload buffer; the float pixels are made from
@@ -51,5 +64,8 @@ class Texture2D {
   std::vector<uint8_t> rgba8_;
   mutable bool floatsStale_ = false;  // rgba8_ holds the newest pixels, pixels_ does not
   bool rgbaCurrent_ = true;           // rgba8_ matches pixels_
+  bool mipChain_;
   uint64_t version_ = 0;
+  mutable uint64_t transparencyVersion_ = ~0ull;
+  mutable bool transparent_ = true;
 };

@@ -16,11 +16,13 @@
 #include "tests/support/scratch_dir.h"
 
 namespace {
-// A camera looking along +Z at a small red box, on a blue background.
+// A camera looking along +Z at a small red box, on a plain blue background.
 void BuildBoxScene() {
   GameObject* cam = GameObject::Create("Main Camera");
   cam->tag = "MainCamera";
-  cam->AddComponent<Camera>()->backgroundColor = {0.f, 0.f, 1.f, 1.f};
+  auto* camera = cam->AddComponent<Camera>();
+  camera->clearFlags = CameraClearFlags::SolidColor;
+  camera->backgroundColor = {0.f, 0.f, 1.f, 1.f};
   GameObject* box = GameObject::Create("Box");
   box->transform()->SetPosition({0.f, 0.f, 6.f});
   auto* r = box->AddComponent<MeshRenderer>(PrimitiveType::Box);

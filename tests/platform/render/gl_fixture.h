@@ -29,11 +29,12 @@ class GlFixture : public ::testing::Test {
     context.reset();
   }
 
-  // A camera at the origin looking along +Z with a blue background.
+  // A camera at the origin looking along +Z with a plain blue background.
   Camera* MakeCamera() {
     GameObject* go = GameObject::Create("Main Camera");
     go->tag = "MainCamera";
     Camera* c = go->AddComponent<Camera>();
+    c->clearFlags = CameraClearFlags::SolidColor;
     c->backgroundColor = kBackground;
     return c;
   }

@@ -1,9 +1,14 @@
 // The scene renderer, headless on Mesa: pixels where things are drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/render/light.h"
 #include "platform/render/material.h"
+#include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/primitive_mesh.h"
 #include "platform/render/skinned_mesh_renderer.h"
 #include "platform/render/texture2d.h"
 #include "tests/platform/render/gl_fixture.h"
@@ -225,6 +230,117 @@ TEST_F(RendererTest, DirectionalLightDimsFacesTurnedAway) {
   EXPECT_EQ(lit, 255);
   EXPECT_NEAR(dark, 51, 2) << "ambient only";
   (void)r;
+}
+
+TEST_F(RendererTest, SkyboxShadesFromTheZenithToAPaleHorizonAndADimGround) {
+  Camera* cam = MakeCamera();
+  cam->clearFlags = CameraClearFlags::Skybox;
+  cam->backgroundColor = {0.2f, 0.3f, 0.6f, 1};
+  cam->fieldOfView = 100.f;
+  auto px = Draw();
+  const Color32 top = At(px, kWidth / 2, 0), horizon = At(px, kWidth / 2, kHeight / 2 - 1),
+                ground = At(px, kWidth / 2, kHeight - 1);
+  EXPECT_GT(top.b, top.r + 40) << "blue above";
+  EXPECT_GT(horizon.r, top.r + 40) << "paler at the horizon";
+  EXPECT_GT(horizon.r + horizon.g + horizon.b, ground.r + ground.g + ground.b + 90)
+      << "the ground below the horizon is dim";
+  cam->clearFlags = CameraClearFlags::SolidColor;
+  cam->backgroundColor = kBackground;
+  EXPECT_TRUE(IsBackground(At(Draw(), kWidth / 2, 0))) << "a plain colour without the skybox";
+}
+
+TEST_F(RendererTest, MeshRendererDrawsItsOwnMeshTurnedByItsRotation) {
+  MakeCamera();
+  // A long thin bar standing upright once turned a quarter about z.
+  MeshRenderer* bar = Shape("Bar", PrimitiveType::Box, {0.f, 0.f, 8.f}, Colors::green);
+  bar->sharedMaterial()->unlit = true;
+  bar->size = {4.f, 0.3f, 0.3f};
+  auto px = Draw();
+  EXPECT_FALSE(IsBackground(AtWorld(px, {1.5f, 0.f, 8.f})));
+  EXPECT_TRUE(IsBackground(AtWorld(px, {0.f, 1.5f, 8.f})));
+  bar->rotation = Quat::Euler(0, 0, 90);
+  px = Draw();
+  EXPECT_TRUE(IsBackground(AtWorld(px, {1.5f, 0.f, 8.f})));
+  EXPECT_FALSE(IsBackground(AtWorld(px, {0.f, 1.5f, 8.f})));
+  // A mesh of its own (a square off to the right) in place of the box.
+  MeshBuilder b;
+  b.Quad({1, -0.5f, 0}, {2, -0.5f, 0}, {2, 0.5f, 0}, {1, 0.5f, 0}, {0, 0, -1});
+  bar->mesh = std::make_shared<const MeshData>(b.m);
+  bar->rotation = Quat::identity;
+  bar->size = Vector3{1.f};
+  px = Draw();
+  EXPECT_TRUE(IsBackground(AtWorld(px, {0.f, 0.f, 8.f}))) << "the box is gone";
+  EXPECT_EQ(AtWorld(px, {1.5f, 0.f, 8.f}), (Color32{0, 255, 0, 255}));
+}
+
+TEST_F(RendererTest, RepeatedTextureTilesAndItsMipChainBlendsFineDetailFromAfar) {
+  MakeCamera();
+  // Two texels, red then green, read over 0..2: red, green, red, green across the square.
+  auto stripes = Texture2D::Create(2, 1);
+  std::vector<Color32> rg{{255, 0, 0, 255}, {0, 255, 0, 255}};
+  stripes->SetPixels32(rg);
+  stripes->Apply();
+  stripes->wrapMode = TextureWrapMode::Repeat;
+  MeshBuilder b;
+  b.Quad({-2, -1, 0}, {2, -1, 0}, {2, 1, 0}, {-2, 1, 0}, {0, 0, -1}, {0, 0}, {2, 1});
+  MeshRenderer* r = Shape("Tiles", PrimitiveType::Quad, {0.f, 0.f, 6.f}, Colors::white);
+  r->mesh = std::make_shared<const MeshData>(b.m);
+  r->sharedMaterial()->unlit = true;
+  r->sharedMaterial()->SetMainTexture(stripes);
+  auto px = Draw();
+  for (auto [x, red] : {std::pair{-1.75f, true}, {-0.75f, false}, {0.25f, true}, {1.25f, false}}) {
+    const Color32 c = AtWorld(px, {x, 0.f, 6.f});
+    EXPECT_EQ(c.r > 200, red) << x;
+    EXPECT_EQ(c.g > 200, !red) << x;
+  }
+  // A one-texel checkerboard squeezed to dozens of texels a pixel: each pixel picks up a
+  // few texels without the mip chain (black, white or between), an even grey with it.
+  auto checks = [](bool mips) {
+    auto t = Texture2D::Create(64, 64, TextureFormat::RGBA32, mips);
+    std::vector<Color32> px(64 * 64);
+    for (int i = 0; i < 64 * 64; ++i)
+      px[static_cast<size_t>(i)] =
+          ((i % 64) + (i / 64)) % 2 ? Color32{255, 255, 255, 255} : Color32{0, 0, 0, 255};
+    t->SetPixels32(px);
+    t->Apply();
+    t->wrapMode = TextureWrapMode::Repeat;
+    return t;
+  };
+  MeshBuilder fine;
+  fine.Quad({-2, -1, 0}, {2, -1, 0}, {2, 1, 0}, {-2, 1, 0}, {0, 0, -1}, {0, 0}, {40.3f, 20.7f});
+  r->mesh = std::make_shared<const MeshData>(fine.m);
+  for (bool mips : {false, true}) {
+    r->sharedMaterial()->SetMainTexture(checks(mips));
+    px = Draw();
+    int lo = 255, hi = 0;
+    for (int x = kWidth / 2 - 20; x < kWidth / 2 + 20; ++x) {
+      const int v = At(px, x, kHeight / 2).r;
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+    }
+    if (mips) {
+      EXPECT_LT(hi - lo, 40) << "averaged to grey";
+      EXPECT_NEAR((hi + lo) / 2, 128, 40);
+    } else {
+      EXPECT_GT(hi - lo, 100) << "a few texels a pixel";
+    }
+  }
+}
+
+TEST(PrimitiveMesh, SphereTextureRunsByLongitudeAndLatitude) {
+  // u turns once round y from +x towards +z, v from the lower pole to the upper one by angle.
+  const MeshData m = BuildPrimitive(PrimitiveType::Sphere);
+  constexpr float kPi = 3.14159265f;
+  for (int i = 0; i < m.vertexCount(); ++i) {
+    const float* v = &m.vertices[static_cast<size_t>(i * MeshData::kFloatsPerVertex)];
+    const Vector3 p{v[0], v[1], v[2]};
+    const float u = v[6], t = v[7];
+    EXPECT_NEAR(t, std::asin(std::clamp(2 * p.y, -1.f, 1.f)) / kPi + 0.5f, 1e-4f) << i;
+    if (std::hypot(p.x, p.z) < 1e-3f) continue;  // a pole has every longitude
+    float lon = std::atan2(p.z, p.x) / (2 * kPi);
+    if (lon < 0) lon += 1;
+    EXPECT_NEAR(std::fmod(u, 1.f), lon, 1e-3f) << i;
+  }
 }
 
 TEST_F(RendererTest, MainCameraIsTheFirstEnabledTaggedOneAndSwitchesWithEnabledFlags) {

@@ -63,6 +63,20 @@ TEST(Texture2D, WrongSizesAreRefused) {
   EXPECT_EQ(t->GetPixel(1, 0), Colors::clear);
 }
 
+TEST(Texture2D, TransparencyFollowsTheAppliedPixels) {
+  auto t = Texture2D::Create(2, 1);
+  t->Apply();
+  EXPECT_TRUE(t->HasTransparency()) << "a new texture is transparent black";
+  std::vector<Color32> px{{255, 0, 0, 255}, {0, 255, 0, 255}};
+  t->SetPixels32(px);
+  EXPECT_TRUE(t->HasTransparency()) << "not applied yet";
+  t->Apply();
+  EXPECT_FALSE(t->HasTransparency());
+  t->SetPixel(1, 0, Color{0, 1, 0, 0.99f});
+  t->Apply();
+  EXPECT_TRUE(t->HasTransparency()) << "one pixel just short of opaque";
+}
+
 TEST(PngWriter, WritesAPictureThatDecodesToTheSamePixels) {
   const std::string path = ScratchDir("png") + "/p.png";
   std::vector<uint8_t> rgba(5 * 3 * 4, 0);
