@@ -15,7 +15,7 @@ const char* kPolicyText =
     "and accept it to play.";
 
 void BuildConsentScene() {
-  UiParts::MainCamera("Main Camera", {0, 1.6f, 0});
+  UiParts::ScreenCamera("Main Camera", {0, 1.6f, 0});
   GameObject* canvas = UiParts::Canvas("Canvas");
   // The window starts hidden; the controller shows it when consent is missing.
   GameObject* window = UiParts::Panel("PrivacyWindow", canvas->transform(), {0.5f, 0.5f}, {0, 0},

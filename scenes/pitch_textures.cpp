@@ -186,7 +186,7 @@ std::shared_ptr<Texture2D> Stadium() {
   static const std::shared_ptr<Texture2D> made = [] {
     const std::array<Color32, 7> shirts = {ToByte(0.8f, 0.12f, 0.1f),   ToByte(0.85f, 0.15f, 0.12f),
                                            ToByte(0.95f, 0.95f, 0.95f), ToByte(0.15f, 0.25f, 0.7f),
-                                           ToByte(0.95f, 0.8f, 0.15f),  ToByte(0.2f, 0.2f, 0.22f),
+                                           ToByte(0.95f, 0.55f, 0.1f),  ToByte(0.2f, 0.2f, 0.22f),
                                            ToByte(0.75f, 0.1f, 0.1f)};
     const std::array<Color32, 4> heads = {ToByte(0.85f, 0.68f, 0.55f), ToByte(0.6f, 0.42f, 0.3f),
                                           ToByte(0.35f, 0.24f, 0.17f), ToByte(0.25f, 0.18f, 0.12f)};

@@ -10,7 +10,7 @@
 
 namespace {
 void BuildRoleScene(const std::string& role) {
-  UiParts::MainCamera("Main Camera", {0, 1.6f, 0});
+  UiParts::ScreenCamera("Main Camera", {0, 1.6f, 0});
   GameObject* canvas = UiParts::Canvas("Canvas");
   Transform* c = canvas->transform();
   // Light on the camera's dark background.

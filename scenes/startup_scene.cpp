@@ -32,7 +32,7 @@ NuitrackManager* PlaceKeptObjects(const LaunchSettings& s) {
 }
 
 void BuildStartupScene(const LaunchSettings& s) {
-  UiParts::MainCamera("Main Camera", {0, 1.6f, 0});
+  UiParts::ScreenCamera("Main Camera", {0, 1.6f, 0});
   GameObject* canvas = UiParts::Canvas("Canvas");
   UiParts::Label("Loading", canvas->transform(), "Looking for the sensor...", {0.5f, 0.5f}, {0, 0},
                  {700, 60}, 32)

@@ -73,4 +73,10 @@ GameObject* MainCamera(const std::string& name, Vector3 position) {
   go->AddComponent<Camera>();
   return go;
 }
+
+GameObject* ScreenCamera(const std::string& name, Vector3 position) {
+  GameObject* go = MainCamera(name, position);
+  go->GetComponent<Camera>()->clearFlags = CameraClearFlags::SolidColor;
+  return go;
+}
 }  // namespace UiParts

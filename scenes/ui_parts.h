@@ -25,4 +25,6 @@ Toggle* MakeToggle(const std::string& name, Transform* parent, const std::string
                    Vector2 anchor, Vector2 position);
 // A camera looking along +Z from `position`, tagged "MainCamera".
 GameObject* MainCamera(const std::string& name, Vector3 position);
+// The same for a screen of UI alone: a plain background instead of the sky.
+GameObject* ScreenCamera(const std::string& name, Vector3 position);
 }  // namespace UiParts

@@ -1,6 +1,7 @@
 // The sky behind a scene whose camera clears to its skybox: a gradient from the camera's
 // background colour at the zenith to a pale haze at the horizon, a glow round the sun, and a
-// dim ground below the horizon. Needs a current OpenGL 3.3 core context for its whole life.
+// dim ground below the horizon, coloured per vertex of a dome round the eye. Needs a current
+// OpenGL 3.3 core context for its whole life.
 #pragma once
 
 #include "platform/math/vecmath.h"
@@ -23,6 +24,7 @@ class SkyPass {
   void Draw(const Matrix4x4& viewProj, const Vector3& eye, const Look& look);
 
  private:
-  unsigned program_ = 0, vao_ = 0;
-  int invViewProj_ = -1, eye_ = -1, zenith_ = -1, sunDir_ = -1, sunColor_ = -1;
+  unsigned program_ = 0, vao_ = 0, vbo_ = 0, ebo_ = 0;
+  int count_ = 0;
+  int viewProj_ = -1, eye_ = -1, zenith_ = -1, sunDir_ = -1, sunColor_ = -1;
 };
