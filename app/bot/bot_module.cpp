@@ -6,12 +6,12 @@ void BotModule::Setup(Engine& engine, const Options& options) {
   std::string who = ResolvePlayer(options);
   if (who != "bot" && who.rfind("bot:", 0) != 0) return;
   bot_ = std::make_unique<Bot>();
-  // A headless run with no time limit ends by itself: after ten balls of free play, or at the
-  // final table of an arcade round.
-  if (options.headless && options.seconds < 0) bot_->ballLimit = 10;
   std::string mode = who == "bot" ? "" : who.substr(4);
   // Nobody chosen and the full launch: the bot plays one arcade round.
   if (options.player.empty() && options.startScene.empty()) mode = "arcade";
+  // A headless run with no time limit ends by itself: after ten balls of free play, or at the
+  // final table of an arcade round; the tutorial's run ends back in the menu after its end.
+  if (options.headless && options.seconds < 0 && mode != "tutorial") bot_->ballLimit = 10;
   bot_->Begin(mode, control_);
 }
 

@@ -126,6 +126,17 @@ TEST(TutorialRun, TheBotFinishesTheTutorialWithAndWithoutTheSensor) {
     }
 }
 
+// Without a time limit the run goes on past the ten balls that end free play, to the
+// tutorial's end and back in the menu, and then ends by itself.
+TEST(TutorialRun, WithoutATimeLimitTheRunEndsInTheMenuAfterTheTutorial) {
+  GameRun r = RunGame("tutorial_unlimited", "--player bot:tutorial --seed 5");
+  const std::vector<size_t> at =
+      InOrder(r.log, {"I bot: reads YOU SUCCESSFULLY FINISHED TRAINING",
+                      "I bot: look at BackButton", "I engine: scene loaded changeModeScene"});
+  for (size_t a : at) EXPECT_NE(a, std::string::npos) << r.log.substr(r.log.size() - 2000);
+  EXPECT_EQ(r.dump["activeScene"], "changeModeScene");
+}
+
 // Free mode: the tutorial's object is gone at start with its next button, and its text shows
 // nothing.
 TEST(TutorialRun, FreeModeHasNoTutorial) {
