@@ -26,6 +26,11 @@ struct GameRun {
       if (o["name"] == name) return &o;
     return nullptr;
   }
+  // The object is there and shows, it and every object above it active.
+  bool Shown(const std::string& name) const {
+    const nlohmann::json* o = Object(name);
+    return o && (*o)["activeInHierarchy"].get<bool>();
+  }
 };
 
 GameRun RunGame(const std::string& name, const std::string& args) {
@@ -64,6 +69,7 @@ TEST(TutorialRun, TheBotKicksAGoalAndReachesTheHeadStep) {
   const nlohmann::json* text = r.Object("TutorialText");
   ASSERT_TRUE(text);
   EXPECT_EQ((*text)["text"], "") << "the head step's ball was asked for";
+  EXPECT_TRUE(r.Shown("TutorialNextButton"));
   ASSERT_TRUE(r.Object("HeadButton"));
   EXPECT_TRUE((*r.Object("HeadButton"))["active"].get<bool>());
   EXPECT_FALSE((*r.Object("KickButton"))["active"].get<bool>());
@@ -137,16 +143,25 @@ TEST(TutorialRun, WithoutATimeLimitTheRunEndsInTheMenuAfterTheTutorial) {
   EXPECT_EQ(r.dump["activeScene"], "changeModeScene");
 }
 
-// Free mode: the tutorial's object is gone at start with its next button, and its text shows
-// nothing.
+// Free mode, chosen in the menu or started at once: the tutorial's object and its next button
+// are gone at start and its text shows nothing.
 TEST(TutorialRun, FreeModeHasNoTutorial) {
-  GameRun r = RunGame("tutorial_free", "--player bot:free --seconds 12 --seed 5");
-  EXPECT_FALSE(r.Object("Tutorial"));
-  EXPECT_FALSE(r.Object("TutorialNextButton"));
-  EXPECT_EQ((*r.Object("TutorialText"))["text"], "");
-  EXPECT_TRUE((*r.Object("FREEGAMEText"))["active"].get<bool>());
-  EXPECT_FALSE((*r.Object("TUTORIALText"))["active"].get<bool>());
-  EXPECT_EQ(CountLines(r.log, std::regex(R"( I bot: look at TutorialNextButton\n)")), 0);
+  const struct {
+    const char* name;
+    const char* args;
+  } ways[] = {{"menu", "--player bot:free --seconds 12 --seed 5"},
+              {"direct", "--start-scene freeScene --player bot --seconds 6 --seed 5"}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    GameRun r = RunGame(std::string("tutorial_free_") + way.name, way.args);
+    ASSERT_TRUE(r.Object("FREEGAMEText")) << "free play ran";
+    EXPECT_FALSE(r.Object("Tutorial"));
+    EXPECT_FALSE(r.Object("TutorialNextButton"));
+    EXPECT_EQ((*r.Object("TutorialText"))["text"], "");
+    EXPECT_TRUE((*r.Object("FREEGAMEText"))["active"].get<bool>());
+    EXPECT_FALSE((*r.Object("TUTORIALText"))["active"].get<bool>());
+    EXPECT_EQ(CountLines(r.log, std::regex(R"( I bot: look at TutorialNextButton\n)")), 0);
+  }
 }
 
 }  // namespace

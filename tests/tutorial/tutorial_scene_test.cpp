@@ -60,6 +60,7 @@ TEST_F(TutorialScene, TheTargetsOnTheGoalAndTheKeeperAtTheEnd) {
               spawn = Logged("GK Spawn");
     StartTutorial(noSensor);
     ASSERT_TRUE(GameObject::Find("Tutorial"));
+    EXPECT_TRUE(GameObject::Find("TutorialNextButton"));
     EXPECT_FALSE(GameObject::Find("GoalKeeperModel"));
     EXPECT_FALSE(GameObject::Find("WallGuys"));
     EXPECT_FALSE(GameObject::Find("FREEGAMEText"));
