@@ -90,7 +90,8 @@ struct Seen {
   float yawBefore = 0, yawTurned = 0, yawBack = 0;
   bool heldAfterClick = false, heldAfterFirstEscape = true;
   bool helpShown = false, helpHiddenAgain = false;
-  bool chargeShown = false, kickedAgain = false;
+  bool chargeShown = false;
+  int taps = 0;  // tap kicks after the charged one missed
   double endedAt = 0;
 };
 
@@ -130,6 +131,14 @@ void PlayTheWindow() {
                                    "--screenshot",  d + "/plain.png@3",
                                    "--screenshot",  d + "/help.png@5"};
   Seen seen;
+  // Slow frames make the charged kick a strong one, and on a loaded machine a frame can be so
+  // long that even a tap's foot passes the ball between two of them: until the ball has been
+  // reached, one more tap a second (a soft kick).
+  auto tapUntilKicked = [&seen] {
+    if (GameLog::Get().CountCaptured("speed foot ", true) > 0) return;
+    ++seen.taps;
+    PushTap(SDL_SCANCODE_X);
+  };
   const std::vector<Cue> cues = {
       {0.5, [] { PushTap(SDL_SCANCODE_T); }},  // the T-pose calibrates
       {1.0, [] { PushClick(40, 700); }},       // on the grass, no UI there: holds the pointer
@@ -165,17 +174,15 @@ void PlayTheWindow() {
        }},
       // Released soon: a strong kick's foot can pass the ball between two sensor frames.
       {6.15, [] { PushKey(SDL_SCANCODE_X, false); }},
-      {8.0,
-       [&] {
-         if (GameLog::Get().CountCaptured("speed foot ", true) > 0) return;
-         seen.kickedAgain = true;  // slow frames made it a strong one: a tap kicks softly
-         PushTap(SDL_SCANCODE_X);
-       }},
-      {9.0, [] { PushTap(SDL_SCANCODE_G); }},   // the right hand's button: a new ball
-      {12.0, [] { PushTap(SDL_SCANCODE_F); }},  // the left hand's: the machine throws at the head
-      {15.0, [] { PushTap(SDL_SCANCODE_N); }},  // a new ball
-      {18.0, [] { PushTap(SDL_SCANCODE_ESCAPE); }},
-      {18.5,
+      {8.0, tapUntilKicked},
+      {9.0, tapUntilKicked},
+      {10.0, tapUntilKicked},
+      {11.0, tapUntilKicked},
+      {13.0, [] { PushTap(SDL_SCANCODE_G); }},  // the right hand's button: a new ball
+      {16.0, [] { PushTap(SDL_SCANCODE_F); }},  // the left hand's: the machine throws at the head
+      {19.0, [] { PushTap(SDL_SCANCODE_N); }},  // a new ball
+      {22.0, [] { PushTap(SDL_SCANCODE_ESCAPE); }},
+      {22.5,
        [&] {
          seen.heldAfterFirstEscape = Input::pointerHeld();
          PushTap(SDL_SCANCODE_ESCAPE);
@@ -216,13 +223,14 @@ void PlayTheWindow() {
   // brought a ball and the head button had the machine throw one.
   EXPECT_TRUE(seen.chargeShown) << "the kick's charge while X was held";
   EXPECT_GE(Count(log, " speed\n"), 1) << log;
-  if (seen.kickedAgain) std::printf("the charged kick missed the ball; the tap reached it\n");
+  if (seen.taps > 0)
+    std::printf("the charged kick missed the ball; %d tap(s) after it\n", seen.taps);
   EXPECT_EQ(Count(log, "I START !!!!!!!!! ballmanager"), 4) << log;
   EXPECT_EQ(Count(log, "I buttonPushToHead"), 1) << log;
 
   // The first Esc let the pointer go, the second ended the run (well before --seconds).
   EXPECT_FALSE(seen.heldAfterFirstEscape);
-  EXPECT_LT(seen.endedAt, 25.0);
+  EXPECT_LT(seen.endedAt, 29.0);
 }
 // Runs `test` (a function of this file) in this binary again under xvfb-run: only there is
 // there a display for the window.
