@@ -59,10 +59,17 @@ GameObject* Bone(const char* name, Transform* parent, const Vector3& world) {
   return go;
 }
 
-void Kinematic(GameObject& go) {
+Rigidbody* Kinematic(GameObject& go) {
   Rigidbody* rb = go.AddComponent<Rigidbody>();
   rb->SetIsKinematic(true);
   rb->SetUseGravity(false);
+  return rb;
+}
+
+// The legs jump with the sensor's frames, farther than the ball is wide in a strong kick: their
+// triggers are swept along each jump.
+void SweptKinematic(GameObject& go) {
+  Kinematic(go)->SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
 }
 
 // --- templates of the marker body and the legs ---------------------------------------------
@@ -115,7 +122,7 @@ Prefab FootTemplate(const PlayerRigSettings& s) {
     auto* c = root.AddComponent<SphereCollider>();
     c->SetRadius(0.09f);  // the two feet (and knees) stand 0.19 apart: no overlap at rest
     c->SetIsTrigger(s.legsAreTriggers);
-    Kinematic(root);
+    SweptKinematic(root);
   });
 }
 
@@ -124,7 +131,7 @@ Prefab ShinTemplate(const PlayerRigSettings& s) {
   return Prefab("ShinObject", [s](GameObject& root) {
     root.tag = "FootEdge";
     root.AddComponent<ShinScript>();
-    Kinematic(root);
+    SweptKinematic(root);
     GameObject* segment = GameObject::Create("Segment", root.transform());
     segment->tag = "FootEdge";
     auto* c = segment->AddComponent<CapsuleCollider>();

@@ -103,7 +103,21 @@ void ContactDispatcher::Collect(btCollisionWorld& world) {
   btDispatcher* d = world.getDispatcher();
   const int manifolds = d->getNumManifolds();
   for (int m = 0; m < manifolds; ++m) CollectManifold(*d->getManifoldByIndexInternal(m));
+  CollectSwept();
   SortNext();
+}
+
+void ContactDispatcher::AddSwept(Collider* trigger, Collider* other, const Vector3& point,
+                                 const Vector3& normal) {
+  if (trigger != other) swept_.push_back({trigger, other, point, normal});
+}
+
+// Pairs met on the way only; SortNext joins those that also touch at the end of the step.
+void ContactDispatcher::CollectSwept() {
+  for (const Swept& w : swept_)
+    if (HasReceivers(w.trigger) || HasReceivers(w.other))
+      AddPoint(w.trigger, w.other, w.point, w.normal, 0.f, true);
+  swept_.clear();
 }
 
 namespace {
@@ -159,15 +173,21 @@ void ContactDispatcher::CollectWhole(const btPersistentManifold& man, Collider* 
 
 ContactDispatcher::Pair& ContactDispatcher::AddPoint(Collider* c0, Collider* c1,
                                                      const btManifoldPoint& pt, bool trigger) {
+  const Vector3 point =
+      0.5f * (FromBt(pt.getPositionWorldOnA()) + FromBt(pt.getPositionWorldOnB()));
+  return AddPoint(c0, c1, point, FromBt(pt.m_normalWorldOnB), ImpulseOf(pt, trigger), trigger);
+}
+
+ContactDispatcher::Pair& ContactDispatcher::AddPoint(Collider* c0, Collider* c1,
+                                                     const Vector3& point, Vector3 normal,
+                                                     float impulse, bool trigger) {
   uint32_t id0 = SlotOf(c0)->id, id1 = SlotOf(c1)->id;
-  Vector3 normal = FromBt(pt.m_normalWorldOnB);
   if (id0 > id1) {
     std::swap(c0, c1);
     std::swap(id0, id1);
     normal = -normal;
   }
   const uint64_t key = (static_cast<uint64_t>(id0) << 32) | id1;
-  const float impulse = ImpulseOf(pt, trigger);
   if (!next_.empty() && next_.back().key == key) {
     next_.back().impulse += normal * impulse;
     return next_.back();
@@ -184,7 +204,7 @@ ContactDispatcher::Pair& ContactDispatcher::AddPoint(Collider* c0, Collider* c1,
   p.trigger = trigger;
   p.impulse = normal * impulse;
   p.normal = normal;
-  p.point = 0.5f * (FromBt(pt.getPositionWorldOnA()) + FromBt(pt.getPositionWorldOnB()));
+  p.point = point;
   p.relativeVelocity = velocityOf(c1) - velocityOf(c0);
   return p;
 }
@@ -342,11 +362,15 @@ void ContactDispatcher::EndContactsOf(Collider* c) {
       p.alive = false;
     }
   }
+  swept_.erase(std::remove_if(swept_.begin(), swept_.end(),
+                              [c](const Swept& w) { return w.trigger == c || w.other == c; }),
+               swept_.end());
   if (dispatching_ == 0) DropEnded();
   for (const Ended& e : ended) Deliver(Phase::Exit, e.pair, -1, &e.a, &e.b);
 }
 
 void ContactDispatcher::Clear() {
+  swept_.clear();
   for (Pair& p : live_) p.alive = false;
   if (dispatching_ == 0) live_.clear();
 }

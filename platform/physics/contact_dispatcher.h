@@ -33,6 +33,9 @@ enum class ContactPhase { Enter, Stay, Exit };
 class ContactDispatcher {
  public:
   void Run(btCollisionWorld& world);
+  // A trigger that passed through `other` on its way in this step (PhysicsWorld's sweeps): the
+  // next Run counts the pair as touching. `normal` is on `other`, towards the trigger.
+  void AddSwept(Collider* trigger, Collider* other, const Vector3& point, const Vector3& normal);
   void EndContactsOf(Collider* c);
   void Clear();
   size_t pairCount() const { return live_.size(); }
@@ -65,12 +68,22 @@ class ContactDispatcher {
     size_t index;
   };
 
+  struct Swept {
+    Collider* trigger;
+    Collider* other;
+    Vector3 point, normal;
+  };
+
   void Collect(btCollisionWorld& world);
+  void CollectSwept();
   void CollectManifold(const btPersistentManifold& man);
   // A manifold between two whole colliders: one pair.
   void CollectWhole(const btPersistentManifold& man, Collider* c0, Collider* c1);
   // Adds a touching point to the last pair if it is the same, else starts a new pair.
   Pair& AddPoint(Collider* c0, Collider* c1, const btManifoldPoint& pt, bool trigger);
+  // The same with the point's parts: `normal` pushes c0 away from c1.
+  Pair& AddPoint(Collider* c0, Collider* c1, const Vector3& point, Vector3 normal, float impulse,
+                 bool trigger);
   void SortNext();  // sorts next_ by key and adds up the pairs reported more than once
   void PlanEvents();
   // Calls one phase of one pair on both sides. `index` is the pair's place in live_, or -1
@@ -88,6 +101,7 @@ class ContactDispatcher {
   std::vector<Ended> ended_;  // the exits of this step
   std::vector<Pair> live_;    // touching after the last step, sorted by key
   std::vector<Pair> next_;
+  std::vector<Swept> swept_;                          // since the last Run
   std::vector<std::pair<uint64_t, uint32_t>> order_;  // scratch of SortNext: key, place in next_
   std::vector<Pair> sorted_;                          // scratch of SortNext
   int dispatching_ = 0;

@@ -32,6 +32,9 @@ inline constexpr Vector3 kDefaultGravity{0.f, -9.81f, 0.f};
 // Contacts meeting slower than this (metres per second along the normal) do not bounce, so that
 // resting and rolling bodies settle; a game engine's usual value.
 inline constexpr float kBounceThreshold = 2.f;
+// A continuous body's trigger that moves farther than this in one step was put there (a
+// teleport, tracking found again): it is not swept along the way.
+inline constexpr float kMaxSweep = 1.f;
 
 // The closest collider along the ray from `origin` in `direction` (any length) within
 // `maxDistance`, among colliders on the layers of `layerMask`. Triggers are hit too; a collider

@@ -98,6 +98,9 @@ struct ColliderSlot {
   unsigned recvVersion = ~0u, recvBodyVersion = ~0u;
   std::vector<Behaviour*> receivers;
   bool hears = true;  // a receiver takes trigger calls (as last given to the pair filter)
+  // A riding trigger of a continuous body: its pose at the last step's sweep.
+  btTransform sweptFrom;
+  bool hasSweptFrom = false;
   bool standalone() const { return trigger || body == nullptr; }
 };
 

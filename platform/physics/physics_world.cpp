@@ -247,6 +247,7 @@ void PhysicsWorld::RemoveFromBullet(Collider* c) {
   if (!s.inWorld) return;
   bullet_->world.removeCollisionObject(s.object.get());
   s.inWorld = false;
+  s.hasSweptFrom = false;
 }
 
 // --- bringing Bullet up to date ----------------------------------------------------------
@@ -512,6 +513,7 @@ void PhysicsWorld::OnPhysicsStep(float dt) {
   TakeTransforms();
   ApplyMoves(dt);
   PlaceRidingTriggers();
+  SweepRidingTriggers();
   bullet_->world.stepSimulation(dt, 0, dt);
   LimitSpins();
   WritePoses();
@@ -601,6 +603,61 @@ void PhysicsWorld::PlaceRidingTriggers() {
       if (cs.inWorld) cs.object->setWorldTransform(objT * cs.rel);
     }
   }
+}
+
+namespace {
+// Every dynamic body that a trigger's shape meets on its way, as the pair filter allows.
+class SweepHits final : public btCollisionWorld::ConvexResultCallback {
+ public:
+  SweepHits(const btCollisionObject* trigger, ContactDispatcher& contacts, Collider* c)
+      : trigger_(trigger), contacts_(contacts), collider_(c) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o == trigger_ || o->getUserIndex() != kBodyObject) return false;
+    const PairRole other = PairFilter::RoleOf(o);
+    return other.motion == Motion::Dynamic && ShouldMeet(PairFilter::RoleOf(trigger_), other);
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+    const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    if (Collider* other = ColliderOfObject(r.m_hitCollisionObject, child))
+      contacts_.AddSwept(collider_, other, FromBt(r.m_hitPointLocal), FromBt(r.m_hitNormalLocal));
+    return m_closestHitFraction;  // all along the way, not only the first
+  }
+
+ private:
+  const btCollisionObject* trigger_;
+  ContactDispatcher& contacts_;
+  Collider* collider_;
+};
+}  // namespace
+
+void PhysicsWorld::SweepRidingTriggers() {
+  for (Rigidbody* rb : bodies_) {
+    BodySlot& s = *rb->slot_;
+    if (s.triggers.empty() || !rb->isKinematic_ ||
+        rb->detection_ != CollisionDetectionMode::Continuous)
+      continue;
+    for (Collider* c : s.triggers) {
+      ColliderSlot& cs = *c->slot_;
+      if (!cs.inWorld) continue;
+      const btTransform& to = cs.object->getWorldTransform();
+      if (cs.hasSweptFrom && !Same(cs.sweptFrom, to)) Sweep(c);
+      cs.sweptFrom = to;
+      cs.hasSweptFrom = true;
+    }
+  }
+}
+
+void PhysicsWorld::Sweep(Collider* trigger) {
+  ColliderSlot& s = *trigger->slot_;
+  const btTransform& from = s.sweptFrom;
+  const btTransform& to = s.object->getWorldTransform();
+  if (!s.shape || !s.shape->isConvex()) return;
+  if ((to.getOrigin() - from.getOrigin()).length() > Physics::kMaxSweep) return;
+  SweepHits hits(s.object.get(), *contacts_, trigger);
+  bullet_->world.convexSweepTest(static_cast<const btConvexShape*>(s.shape.get()), from, to, hits);
 }
 
 void PhysicsWorld::WritePoses() {

@@ -88,6 +88,10 @@ class PhysicsWorld final : public EngineSystem {
   void TakeTransforms();
   void ApplyMoves(float dt);
   void PlaceRidingTriggers();
+  // The triggers of continuous kinematic bodies, from their last pose to this one, against the
+  // dynamic bodies: what they pass through counts as touched in this step.
+  void SweepRidingTriggers();
+  void Sweep(Collider* trigger);  // from its last swept pose to its pose now
   void SyncForQueries();
   void WritePoses();
   void LimitSpins();  // Rigidbody::maxAngularVelocity

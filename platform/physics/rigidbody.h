@@ -27,6 +27,12 @@ enum class ForceMode {
   VelocityChange  // velocity += change, at once
 };
 
+// How a body's contacts are found. Discrete: at its pose after each step. Continuous: a
+// kinematic body's triggers are also swept along the path of each step (up to
+// Physics::kMaxSweep), so that a trigger moved through a dynamic body within one step still
+// meets it (a fast foot through a resting ball).
+enum class CollisionDetectionMode { Discrete, Continuous };
+
 // Flags of Rigidbody::constraints (world axes).
 enum RigidbodyConstraints : unsigned {
   kConstraintsNone = 0,
@@ -67,6 +73,8 @@ class Rigidbody final : public Component {
   // the flag off starts the body at rest.
   bool isKinematic() const { return isKinematic_; }
   void SetIsKinematic(bool on);
+  CollisionDetectionMode collisionDetectionMode() const { return detection_; }
+  void SetCollisionDetectionMode(CollisionDetectionMode m) { detection_ = m; }
   // Bodies of one non-zero group never touch each other (a ragdoll's bones); 0, the default,
   // is no group.
   int collisionGroup() const { return collisionGroup_; }
@@ -138,6 +146,7 @@ class Rigidbody final : public Component {
   float maxAngularVelocity_ = std::numeric_limits<float>::infinity();
   bool useGravity_ = true;
   bool isKinematic_ = false;
+  CollisionDetectionMode detection_ = CollisionDetectionMode::Discrete;
   unsigned constraints_ = kConstraintsNone;
   int collisionGroup_ = 0;
   float sleepThreshold_ = 0.005f;

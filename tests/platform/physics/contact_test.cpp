@@ -224,6 +224,53 @@ TEST_F(ContactTest, KinematicBodyThroughATriggerGivesEnterStaysExitInOrder) {
   EXPECT_EQ(LogOf("Zone").back(), "Zone TriggerEnter Mover");
 }
 
+// A kinematic trigger that jumps through a resting ball in one step: only a continuous body's
+// trigger meets it (enter in that step, exit in the next), and only a dynamic body, and not
+// over a jump longer than a sweep goes.
+TEST_F(ContactTest, AContinuousTriggerMeetsTheDynamicBodyItJumpsThrough) {
+  const struct {
+    CollisionDetectionMode mode;
+    Kind target;
+    float jump;  // along x, from x = -jump / 2
+    bool meets;
+  } cases[] = {
+      {CollisionDetectionMode::Discrete, Kind::DynamicSolid, 0.9f, false},
+      {CollisionDetectionMode::Continuous, Kind::DynamicSolid, 0.9f, true},
+      {CollisionDetectionMode::Continuous, Kind::KinematicSolid, 0.9f, false},
+      {CollisionDetectionMode::Continuous, Kind::StaticSolid, 0.9f, false},
+      {CollisionDetectionMode::Continuous, Kind::DynamicSolid, Physics::kMaxSweep * 1.1f, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(
+        std::string(c.mode == CollisionDetectionMode::Continuous ? "continuous" : "discrete") +
+        " trigger through a " + Name(c.target) + " over " + std::to_string(c.jump));
+    log.clear();
+    GameObject* ball = Make("Ball", c.target, {0, 5, 0});
+    ball->GetComponent<SphereCollider>()->SetRadius(0.11f);
+    GameObject* foot = Make("Foot", Kind::KinematicTrigger, {-c.jump / 2, 5, 0});
+    foot->GetComponent<SphereCollider>()->SetRadius(0.09f);
+    foot->GetComponent<Rigidbody>()->SetCollisionDetectionMode(c.mode);
+    Step(2);
+    ASSERT_TRUE(log.empty()) << log.front();
+    foot->transform()->SetPosition({c.jump / 2, 5.02f, 0});  // a sensor frame's jump
+    Step();
+    const std::vector<std::string> entered = {"Ball TriggerEnter Foot", "Foot TriggerEnter Ball"};
+    if (!c.meets) {
+      Step(2);
+      EXPECT_TRUE(log.empty()) << log.front();
+    } else {
+      EXPECT_EQ(log, entered);
+      log.clear();
+      Step(2);
+      EXPECT_EQ(log, (std::vector<std::string>{"Ball TriggerExit Foot", "Foot TriggerExit Ball"}));
+    }
+    EXPECT_NEAR(ball->transform()->position().x, 0.f, 1e-5f) << "a trigger pushes nothing";
+    DestroyImmediate(ball);
+    DestroyImmediate(foot);
+    Step();
+  }
+}
+
 TEST_F(ContactTest, DisablingOrDestroyingEndsContactsWithAnExit) {
   GameObject* zone = Box("Zone", {0, 5, 0}, {4, 1, 1}, true);
   Record(zone);

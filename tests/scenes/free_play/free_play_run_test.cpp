@@ -12,7 +12,6 @@
 
 namespace {
 
-
 int CountLines(const std::string& log, const std::regex& pattern) {
   int n = 0;
   std::istringstream in(log);
@@ -81,7 +80,8 @@ TEST(FreePlayRun, ScriptedKickAwayFromTheGoalLeavesTheBallStopped) {
       dir + "/l.txt --prefs " + dir + "/prefs.json --dump-scene " + dir + "/dump.json");
   ASSERT_EQ(r.status, 0) << r.output;
   std::string log = ReadFile(dir + "/l.txt");
-  EXPECT_GE(CountLines(log, std::regex(R"(^5\.\d{3} I [0-9.]+ speed$)")), 1) << "the foot touched it";
+  EXPECT_GE(CountLines(log, std::regex(R"(^5\.\d{3} I [0-9.]+ speed$)")), 1)
+      << "the foot touched it";
   nlohmann::json dump = nlohmann::json::parse(ReadFile(dir + "/dump.json"));
   int balls = 0;
   for (const auto& o : dump["objects"]) {
@@ -91,6 +91,37 @@ TEST(FreePlayRun, ScriptedKickAwayFromTheGoalLeavesTheBallStopped) {
     EXPECT_NEAR(o["position"][2].get<float>(), 2.f, 0.01f);
   }
   EXPECT_EQ(balls, 1);
+}
+
+// The foot jumps with the sensor's 30 frames a second, in a strong kick farther than the ball
+// is wide. Kicks of every strength, started at six times spread over one sensor frame, all
+// reach the resting ball and send it towards the goal.
+TEST(FreePlayRun, EveryKickReachesTheRestingBallWhateverTheSensorFramesPhase) {
+  const std::string dir = ScratchDir("free_play_kick_phases");
+  constexpr int kPhases = 6;
+  for (const char* strength : {"0.25", "0.5", "0.75", "1"}) {
+    int reached = 0;
+    for (int k = 0; k < kPhases; ++k) {
+      const double at = 5.3 + k / (30.0 * kPhases);
+      char script[160];
+      std::snprintf(script, sizeof script,
+                    "0.5 tpose 3\n3.6 stand\n4.3 step 0.1 -0.2\n%.4f kick right 0 %s\n", at,
+                    strength);
+      std::FILE* f = std::fopen((dir + "/kick.txt").c_str(), "w");
+      ASSERT_TRUE(f);
+      std::fputs(script, f);
+      std::fclose(f);
+      RunResult r =
+          RunVrfootball("--headless --start-scene freeScene --player script:" + dir +
+                        "/kick.txt --seconds 6.6 --seed 7 --log " + dir + "/l.txt --prefs " + dir +
+                        "/p.json --dump-scene " + dir + "/dump.json");
+      ASSERT_EQ(r.status, 0) << r.output;
+      nlohmann::json dump = nlohmann::json::parse(ReadFile(dir + "/dump.json"));
+      for (const auto& o : dump["objects"])
+        if (o["name"] == "Ball(Clone)" && o["position"][2].get<float>() < 1.f) ++reached;
+    }
+    EXPECT_EQ(reached, kPhases) << "strength " << strength;
+  }
 }
 
 }  // namespace
