@@ -70,10 +70,11 @@ TEST(SteadyRun, PicturesMadeOrSkippedGiveTheSameLogAndSceneDump) {
   const std::string log = ReadFile(dir + "/scene.txt");
   EXPECT_NE(log.find("engine: bot kicks"), std::string::npos);
   EXPECT_EQ(ReadFile(dir + "/made.txt"), log);
-  // The frame-rate meter shows the wall clock's rate, the one thing that may differ.
+  // The statistics line (frame rate, pack and send times) reads the wall clock, the one thing
+  // that may differ.
   auto dump = [&](const std::string& name) {
-    return std::regex_replace(ReadFile(dir + "/" + name + "_dump.json"), std::regex(R"("FPS: \d+)"),
-                              "\"FPS: N");
+    return std::regex_replace(ReadFile(dir + "/" + name + "_dump.json"),
+                              std::regex(R"("FPS: [^"]*")"), "\"FPS: N\"");
   };
   EXPECT_EQ(dump("made"), dump("scene"));
 }
