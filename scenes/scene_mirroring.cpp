@@ -24,7 +24,7 @@
 #include "flow/button_pusher_control.h"
 #include "mirroring/clone_stand_ins.h"
 #include "mirroring/shown_flag.h"
-#include "mirroring/spectator_camera.h"
+#include "mirroring/viewer_camera.h"
 #include "mirroring/sync_manager.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/human_bone.h"

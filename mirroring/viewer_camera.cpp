@@ -1,4 +1,4 @@
-#include "mirroring/spectator_camera.h"
+#include "mirroring/viewer_camera.h"
 
 #include "platform/engine/game_object.h"
 #include "platform/render/camera.h"
