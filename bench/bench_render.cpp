@@ -31,8 +31,10 @@ struct DemoPicture {
   }
 };
 
-void BM_RenderDemoScene(benchmark::State& state) {
-  DemoPicture p;
+// One frame of the picture's scene and its view a round, mono or stereo by the argument.
+template <class Picture>
+void RenderFrames(benchmark::State& state) {
+  Picture p;
   const bool stereo = state.range(0) != 0;
   p.target.Bind();
   for (auto _ : state) {
@@ -42,6 +44,8 @@ void BM_RenderDemoScene(benchmark::State& state) {
   }
   state.counters["drawCalls"] = p.renderer.lastSceneDrawCalls();
 }
+
+void BM_RenderDemoScene(benchmark::State& state) { RenderFrames<DemoPicture>(state); }
 BENCHMARK(BM_RenderDemoScene)->Arg(0)->Arg(1)->ArgName("stereo")->Unit(benchmark::kMillisecond);
 
 // The pitch (grass, goal, net, boards and what the scenes' renderers draw of them) with a
@@ -75,17 +79,7 @@ struct PitchPicture {
   ~PitchPicture() { engine.RemoveSystem(&world); }
 };
 
-void BM_RenderPitch(benchmark::State& state) {
-  PitchPicture p;
-  const bool stereo = state.range(0) != 0;
-  p.target.Bind();
-  for (auto _ : state) {
-    p.engine.Frame(1.0 / 60.0);
-    PaintView(p.renderer, {0, 0, 1280, 720}, stereo);
-    glFinish();
-  }
-  state.counters["drawCalls"] = p.renderer.lastSceneDrawCalls();
-}
+void BM_RenderPitch(benchmark::State& state) { RenderFrames<PitchPicture>(state); }
 BENCHMARK(BM_RenderPitch)->Arg(0)->Arg(1)->ArgName("stereo")->Unit(benchmark::kMillisecond);
 
 void BM_ScreenshotReadback(benchmark::State& state) {
