@@ -58,6 +58,14 @@ struct BodySlot {
   bool dirty = true;    // shape, mass or kind must be rebuilt before the next step
   bool moved = false;   // moved by MovePosition/MoveRotation in this step
   bool wasAwake = false;
+  // The last box given to the broadphase (a kinematic body only) and the last kinematic state
+  // worked out by Bullet for a body that stood still: Bullet would work out the same again.
+  btTransform boxPose;
+  bool boxed = false;
+  btTransform stillPose;
+  btVector3 stillLinear, stillAngular;
+  btScalar stillStep = 0;
+  bool still = false;
   int depth = 0;                          // number of ancestors; poses are written parents first
   uint64_t chain = 0;                     // signature of the ancestor chain at the last attachment
   unsigned long long checkedVersion = 0;  // the transform's world version at the last check
@@ -97,7 +105,9 @@ struct ColliderSlot {
   const GameObject* recvBodyObject = nullptr;
   unsigned recvVersion = ~0u, recvBodyVersion = ~0u;
   std::vector<Behaviour*> receivers;
-  bool hears = true;  // a receiver takes trigger calls (as last given to the pair filter)
+  bool hears = true;    // a receiver takes trigger calls (as last given to the pair filter)
+  btTransform boxPose;  // of the last box given to the broadphase (own object)
+  bool boxed = false;
   // A riding trigger of a continuous body: its pose at the last step's sweep.
   btTransform sweptFrom;
   bool hasSweptFrom = false;
@@ -110,6 +120,20 @@ struct ReservedSolver : btSequentialImpulseConstraintSolver {
   ReservedSolver();
 };
 
+// Bullet's world, with two of its passes over every object cut to the objects that moved: a
+// kinematic body or a static or riding collider keeps its bounding box while its pose stays,
+// and a kinematic body that stands still keeps the velocities Bullet worked out for it (zero
+// but for rounding), which Bullet would work out again the same. Dynamic bodies are left to
+// Bullet. Whatever moves or resizes an object by other means updates its box there.
+class StepWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void updateAabbs() override;
+
+ protected:
+  void saveKinematicState(btScalar timeStep) override;
+};
+
 // The Bullet world and its parts, in construction order.
 struct BulletWorld {
   BulletWorld();
@@ -118,7 +142,7 @@ struct BulletWorld {
   TriggerDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   ReservedSolver solver;
-  btDiscreteDynamicsWorld world;
+  StepWorld world;
   PairFilter filter;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine/game_object.h"
 #include "platform/physics/collider.h"
@@ -39,6 +40,42 @@ uint64_t ChainAndScale(const Transform* t, Vector3& scale) {
 
 bool Same(const btTransform& a, const btTransform& b) {
   return a.getOrigin() == b.getOrigin() && a.getRotation() == b.getRotation();
+}
+
+// Bit for bit: whatever Bullet works out from one gives the same from the other.
+bool Identical(const btTransform& a, const btTransform& b) {
+  return std::memcmp(&a, &b, sizeof(btTransform)) == 0;
+}
+bool Identical(const btVector3& a, const btVector3& b) {
+  return std::memcmp(&a, &b, sizeof(btVector3)) == 0;
+}
+
+// What the broadphase's setAabb does when given the box a proxy already has while its leaf in
+// the dynamic tree holds that box: it counts the call and moves the proxy to the current stage,
+// so that the proxy is not moved to the fixed tree at the end of the step. Anything else goes
+// through setAabb.
+void KeepBox(btDbvtBroadphase& bp, btBroadphaseProxy* handle, btDispatcher* dispatcher) {
+  auto* p = static_cast<btDbvtProxy*>(handle);
+  if (p->stage == btDbvtBroadphase::STAGECOUNT ||
+      !p->leaf->volume.Contain(btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax))) {
+    const btVector3 lo = p->m_aabbMin, hi = p->m_aabbMax;
+    bp.setAabb(p, lo, hi, dispatcher);
+    return;
+  }
+  ++bp.m_updates_call;
+  btDbvtProxy*& from = bp.m_stageRoots[p->stage];
+  if (p->links[0]) {
+    p->links[0]->links[1] = p->links[1];
+  } else {
+    from = p->links[1];
+  }
+  if (p->links[1]) p->links[1]->links[0] = p->links[0];
+  btDbvtProxy*& to = bp.m_stageRoots[bp.m_stageCurrent];
+  p->stage = bp.m_stageCurrent;
+  p->links[0] = nullptr;
+  p->links[1] = to;
+  if (to) to->links[0] = p;
+  to = p;
 }
 
 // Damping per Bullet's rule (v *= (1 - d)^dt) that gives v *= 1 - drag * dt per step.
@@ -93,6 +130,64 @@ ReservedSolver::ReservedSolver() {
   m_orderNonContactConstraintPool.reserve(kJointRows);
   m_tmpConstraintSizesPool.reserve(kJointRows);
   m_kinematicBodyUniqueIdToSolverBodyTable.reserve(kObjects);  // by the world's object index
+}
+
+// Bullet's rule: the box of every active object (static and sleeping ones keep theirs). A
+// kinematic body or a collider object of ours whose pose stands since its last box gives the
+// broadphase that box again, as it is, without working it out from the shape: the broadphase
+// sees the same calls as ever, and what it does with them stays the same.
+void StepWorld::updateAabbs() {
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btCollisionObject* o = m_collisionObjects[i];
+    if (!o->isActive()) continue;
+    btTransform* pose = nullptr;
+    bool* boxed = nullptr;
+    if (o->getUserIndex() == kColliderObject) {
+      ColliderSlot& s = *SlotOf(static_cast<const Collider*>(o->getUserPointer()));
+      pose = &s.boxPose;
+      boxed = &s.boxed;
+    } else if (o->getUserIndex() == kBodyObject && o->isKinematicObject()) {
+      BodySlot& s = *SlotOf(static_cast<const Rigidbody*>(o->getUserPointer()));
+      pose = &s.boxPose;
+      boxed = &s.boxed;
+    }
+    if (pose && *boxed && Identical(*pose, o->getWorldTransform())) {
+      KeepBox(*static_cast<btDbvtBroadphase*>(getBroadphase()), o->getBroadphaseHandle(),
+              m_dispatcher1);
+      continue;
+    }
+    if (pose) {
+      *pose = o->getWorldTransform();
+      *boxed = true;
+    }
+    updateSingleAabb(o);
+  }
+}
+
+// Bullet's rule: an awake kinematic body's velocities come from its move since the last step.
+// One that stood still, where it stood still before with the same velocities left, is skipped.
+void StepWorld::saveKinematicState(btScalar timeStep) {
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btRigidBody* b = btRigidBody::upcast(m_collisionObjects[i]);
+    if (!b || b->getActivationState() == ISLAND_SLEEPING || !b->isKinematicObject()) continue;
+    if (b->getUserIndex() != kBodyObject) {
+      b->saveKinematicState(timeStep);
+      continue;
+    }
+    BodySlot& s = *SlotOf(static_cast<const Rigidbody*>(b->getUserPointer()));
+    const btTransform& pose = b->getWorldTransform();
+    const bool still = Identical(pose, b->getInterpolationWorldTransform());
+    if (still && s.still && s.stillStep == timeStep && Identical(pose, s.stillPose) &&
+        Identical(b->getLinearVelocity(), s.stillLinear) &&
+        Identical(b->getAngularVelocity(), s.stillAngular))
+      continue;
+    b->saveKinematicState(timeStep);
+    s.still = still;
+    s.stillPose = pose;
+    s.stillLinear = b->getLinearVelocity();
+    s.stillAngular = b->getAngularVelocity();
+    s.stillStep = timeStep;
+  }
 }
 
 BulletWorld::BulletWorld()
@@ -240,6 +335,7 @@ void PhysicsWorld::RemoveFromBullet(Rigidbody* rb) {
   if (!s.inWorld) return;
   bullet_->world.removeRigidBody(s.rb.get());
   s.inWorld = false;
+  s.boxed = s.still = false;
 }
 
 void PhysicsWorld::RemoveFromBullet(Collider* c) {
@@ -247,6 +343,7 @@ void PhysicsWorld::RemoveFromBullet(Collider* c) {
   if (!s.inWorld) return;
   bullet_->world.removeCollisionObject(s.object.get());
   s.inWorld = false;
+  s.boxed = false;
   s.hasSweptFrom = false;
 }
 

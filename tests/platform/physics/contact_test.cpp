@@ -352,6 +352,66 @@ TEST_F(ContactTest, KinematicBodyMovedIntoARestingBallSetsItRolling) {
   EXPECT_NEAR(pusher->transform()->position().x, -0.2f, 1e-4f);
 }
 
+// Kinematic bodies that stand still for a while keep their boxes and velocities from one step
+// to the next: a move after a rest gives the move's speed, a stop gives none, and a body (with
+// the trigger riding on it) put elsewhere after a rest is met there, by rays and by a falling
+// ball, and no longer where it stood.
+TEST_F(ContactTest, AKinematicBodyResumesFromARestWithItsTrueSpeedAndPlace) {
+  Ground();
+  GameObject* pusher = Box("Pusher", {-2, 0.5f, 0}, {0.5f, 0.5f, 2});
+  auto* p = pusher->AddComponent<Rigidbody>();
+  p->SetIsKinematic(true);
+  GameObject* sensor = GameObject::Create("Sensor");
+  sensor->transform()->SetParent(pusher->transform(), false);
+  sensor->transform()->SetLocalPosition({0, 1.5f, 0});
+  auto* zone = sensor->AddComponent<SphereCollider>();
+  zone->SetRadius(0.5f);
+  zone->SetIsTrigger(true);
+  Record(sensor);
+  Record(pusher);
+  float x = -2.f;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Step(40);
+    EXPECT_EQ(p->velocity(), Vector3(0.f)) << "at rest";
+    EXPECT_EQ(p->angularVelocity(), Vector3(0.f));
+    for (int i = 0; i < 10; ++i) {
+      x += 0.03f;  // 3 m/s
+      p->MovePosition({x, 0.5f, 0});
+      Step();
+      EXPECT_NEAR(p->velocity().x, 3.f, 1e-3f) << "moving, step " << i;
+    }
+    Step();
+    EXPECT_EQ(p->velocity(), Vector3(0.f)) << "stopped";
+  }
+  // Put elsewhere after a rest: a ball dropped there passes through the trigger and lands on
+  // the pusher.
+  Step(40);
+  pusher->transform()->SetPosition({6, 0.5f, 0});
+  Step(40);
+  EXPECT_EQ(p->velocity(), Vector3(0.f)) << "a teleport gives no speed";
+  log.clear();
+  Ball("Ball", {6, 4, 0}, 0.2f);
+  Step(150);
+  auto sensed = LogOf("Sensor");
+  ASSERT_FALSE(sensed.empty());
+  EXPECT_EQ(sensed.front(), "Sensor TriggerEnter Ball");
+  EXPECT_EQ(sensed.back(), "Sensor TriggerExit Ball");
+  auto pushed = LogOf("Pusher");
+  EXPECT_NE(std::find(pushed.begin(), pushed.end(), "Pusher CollisionEnter Ball"), pushed.end());
+  // Rays find it where it is put, at once, and no longer where it stood.
+  const Vector3 down(0, -1, 0);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({6, 5, 0}, down, hit));
+  EXPECT_EQ(hit.gameObject->name, "Sensor") << "the riding trigger above the pusher";
+  pusher->transform()->SetPosition({x, 0.5f, 0});
+  ASSERT_TRUE(Physics::Raycast({6, 5, 0}, down, hit));
+  EXPECT_EQ(hit.gameObject->name, "Ball");
+  ASSERT_TRUE(Physics::Raycast({x, 5, 0}, down, hit));
+  EXPECT_EQ(hit.gameObject->name, "Sensor");
+  EXPECT_NEAR(hit.point.y, 2.5f, 1e-3f);
+}
+
 // A kinematic bar stretched every step through a trigger and into a resting ball: one enter,
 // stays while it overlaps, and the ball is pushed by the bar's growing end.
 TEST_F(ContactTest, ABarStretchedEveryStepKeepsItsContacts) {
