@@ -62,6 +62,13 @@ struct BodySlot {
   // worked out by Bullet for a body that stood still: Bullet would work out the same again.
   btTransform boxPose;
   bool boxed = false;
+  // A kinematic body's last move, when it left the body where it was: the same move from there
+  // again leaves it there too.
+  btTransform heldPose;
+  Vector3 heldPos{0.f};
+  Quaternion heldRot{1, 0, 0, 0};
+  bool heldHasPos = false, heldHasRot = false;
+  bool held = false;
   btTransform stillPose;
   btVector3 stillLinear, stillAngular;
   btScalar stillStep = 0;

@@ -597,6 +597,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb, bool inPlace) {
   s.placed = true;
   s.dirty = false;
   s.dampingStep = -1.f;
+  s.held = false;  // the frame of the centre of mass may have changed
   ++s.generation;
   rb->ApplyMotionSettings();
 }
@@ -663,6 +664,17 @@ void PhysicsWorld::TakeTransforms() {
   }
 }
 
+namespace {
+// The pending move is the last one again, which left the body where it was, and the body is
+// still there: the move would work out to the pose it has.
+bool Holds(const BodySlot& s) {
+  return s.held && s.heldHasPos == s.hasPendingPos && s.heldHasRot == s.hasPendingRot &&
+         (!s.hasPendingPos || std::memcmp(&s.heldPos, &s.pendingPos, sizeof(Vector3)) == 0) &&
+         (!s.hasPendingRot || std::memcmp(&s.heldRot, &s.pendingRot, sizeof(Quaternion)) == 0) &&
+         Identical(s.rb->getWorldTransform(), s.heldPose);
+}
+}  // namespace
+
 void PhysicsWorld::ApplyMoves(float dt) {
   for (Rigidbody* rb : bodies_) {
     BodySlot& s = *rb->slot_;
@@ -675,14 +687,23 @@ void PhysicsWorld::ApplyMoves(float dt) {
     s.preStepVelocity = FromBt(b->getLinearVelocity());
     s.wasAwake = b->isActive();
     if (!s.hasPendingPos && !s.hasPendingRot) continue;
-    btTransform current = b->getWorldTransform() * s.comInv;
-    btTransform target(s.hasPendingRot ? ToBt(s.pendingRot) : current.getRotation(),
-                       s.hasPendingPos ? ToBt(s.pendingPos) : current.getOrigin());
-    btTransform bodyT = target * s.com;
-    b->setWorldTransform(bodyT);  // a kinematic body gets its velocity from this move
-    if (!rb->isKinematic_) {
-      b->setInterpolationWorldTransform(bodyT);
-      b->activate(true);
+    if (!(rb->isKinematic_ && Holds(s))) {
+      const btTransform before = b->getWorldTransform();
+      btTransform current = before * s.comInv;
+      btTransform target(s.hasPendingRot ? ToBt(s.pendingRot) : current.getRotation(),
+                         s.hasPendingPos ? ToBt(s.pendingPos) : current.getOrigin());
+      btTransform bodyT = target * s.com;
+      b->setWorldTransform(bodyT);  // a kinematic body gets its velocity from this move
+      if (!rb->isKinematic_) {
+        b->setInterpolationWorldTransform(bodyT);
+        b->activate(true);
+      }
+      s.held = Identical(bodyT, before);
+      s.heldPose = bodyT;
+      s.heldPos = s.pendingPos;
+      s.heldRot = s.pendingRot;
+      s.heldHasPos = s.hasPendingPos;
+      s.heldHasRot = s.hasPendingRot;
     }
     s.hasPendingPos = s.hasPendingRot = false;
     s.moved = true;

@@ -352,10 +352,10 @@ TEST_F(ContactTest, KinematicBodyMovedIntoARestingBallSetsItRolling) {
   EXPECT_NEAR(pusher->transform()->position().x, -0.2f, 1e-4f);
 }
 
-// Kinematic bodies that stand still for a while keep their boxes and velocities from one step
-// to the next: a move after a rest gives the move's speed, a stop gives none, and a body (with
-// the trigger riding on it) put elsewhere after a rest is met there, by rays and by a falling
-// ball, and no longer where it stood.
+// Kinematic bodies that stand still for a while, or are moved to where they are, keep their
+// boxes and velocities from one step to the next: a move after a rest gives the move's speed, a
+// stop gives none, and a body (with the trigger riding on it) put elsewhere after a rest is met
+// there, by rays and by a falling ball, and no longer where it stood.
 TEST_F(ContactTest, AKinematicBodyResumesFromARestWithItsTrueSpeedAndPlace) {
   Ground();
   GameObject* pusher = Box("Pusher", {-2, 0.5f, 0}, {0.5f, 0.5f, 2});
@@ -370,10 +370,14 @@ TEST_F(ContactTest, AKinematicBodyResumesFromARestWithItsTrueSpeedAndPlace) {
   Record(sensor);
   Record(pusher);
   float x = -2.f;
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < 4; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    Step(40);
+    for (int i = 0; i < 40; ++i) {
+      if (round % 2) p->MovePosition({x, 0.5f, 0});  // held where it is by moves
+      Step();
+    }
     EXPECT_EQ(p->velocity(), Vector3(0.f)) << "at rest";
+    EXPECT_EQ(pusher->transform()->position(), Vector3(x, 0.5f, 0));
     EXPECT_EQ(p->angularVelocity(), Vector3(0.f));
     for (int i = 0; i < 10; ++i) {
       x += 0.03f;  // 3 m/s
