@@ -1,5 +1,6 @@
 #include "sensorlink/nuitrack_loader.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -15,6 +16,7 @@
 NuitrackInitState NuitrackLoader::InitNuitrackLibraries() {
   Debug::Log("InitNuitrackLibraries() starts.");
   initComplete.store(false, std::memory_order_relaxed);
+  lastWait = {};
   uint64_t load = ++lastLoad;
   waitingLoad.store(load, std::memory_order_release);
   if (CallInit(load) && !AwaitAnswer(load)) {
@@ -48,11 +50,13 @@ std::mutex answerMutex;
 std::condition_variable answered;
 }  // namespace
 
-// Checks every 50 ms, the first time before any wait, and at once when the answer comes.
+// Checks every poll (50 ms), the first time before any wait, and at once when the answer comes.
 // Returns false when the bound ran out before an answer was taken.
 bool NuitrackLoader::AwaitAnswer(uint64_t load) {
   using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::duration<double>(answerTimeoutSeconds);
+  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                           std::chrono::duration<double>(answerTimeoutSeconds));
+  const std::chrono::milliseconds poll(pollMilliseconds);
   for (;;) {
     if (initComplete.load(std::memory_order_acquire)) return true;
     if (Clock::now() >= deadline) {
@@ -64,8 +68,11 @@ bool NuitrackLoader::AwaitAnswer(uint64_t load) {
       return true;
     }
     std::unique_lock lock(answerMutex);
-    answered.wait_for(lock, std::chrono::milliseconds(kPollMilliseconds),
-                      [] { return initComplete.load(std::memory_order_acquire); });
+    ++lastWait.polls;
+    const auto pollEnd = Clock::now() + poll;
+    answered.wait_until(lock, std::min(pollEnd, deadline),
+                        [] { return initComplete.load(std::memory_order_acquire); });
+    if (Clock::now() >= pollEnd) ++lastWait.runOut;
   }
 }
 

@@ -4,15 +4,20 @@
 //
 // Hand-over: the callback writes initState, then sets initComplete with release order; the
 // loader reads initComplete with acquire order and only then initState. The loader checks the
-// flag every kPollMilliseconds and is woken at once when the answer is stored. Every load carries a
-// number; an answer to a load whose wait has already ended is logged and dropped, so it can
-// never be taken for the answer to a later load.
+// flag every pollMilliseconds (50) and is woken at once when the answer is stored. Every load
+// carries a number; an answer to a load whose wait has already ended is logged and dropped, so it
+// can never be taken for the answer to a later load.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
 #include "sensorlink/nuitrack_init_state.h"
+
+struct LoaderWaitCounts {
+  int polls = 0;
+  int runOut = 0;
+};
 
 class NuitrackLoader {
  public:
@@ -26,6 +31,11 @@ class NuitrackLoader {
   static inline double answerTimeoutSeconds = 5.0;
   static constexpr NuitrackInitState kNoAnswerState = INIT_NUITRACK_SERVICE_ERROR;
   static constexpr int kPollMilliseconds = 50;
+  // How often the wait checks for the answer; set it before a load starts (tests).
+  static inline int pollMilliseconds = kPollMilliseconds;
+  // What the last load's wait did: the polls it went into, and those that ran their whole
+  // time without being woken by the answer.
+  static inline LoaderWaitCounts lastWait;
 
   // Blocks the calling thread until the answer (or the bound). Errors of the Java call are
   // logged as "Exception: <text>" and the previous answer is returned. One load at a time.

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "platform/android/android_bridge.h"
 #include "platform/engine/debug_log.h"
 #include "sensorlink/nuitrack_callback.h"
@@ -23,6 +21,7 @@ class Loader : public testing::Test {
     AndroidStandIn::Reset();
     NuitrackLoader::Reset();
     NuitrackLoader::answerTimeoutSeconds = 5.0;
+    NuitrackLoader::pollMilliseconds = NuitrackLoader::kPollMilliseconds;
     GameLog::Get().StopCapture();
     GameLog::Get().SetMuted(false);
   }
@@ -65,18 +64,18 @@ TEST_F(Loader, AnswersBecomeStatesAndFailureNumbersAreKeptUnchanged) {
 
 TEST_F(Loader, AnAnswerDuringTheCallEndsTheWaitBeforeAnySleep) {
   Answer("ok", true);
-  auto t0 = std::chrono::steady_clock::now();
   EXPECT_EQ(NuitrackLoader::InitNuitrackLibraries(), INIT_OK);
-  auto waited = std::chrono::steady_clock::now() - t0;
-  EXPECT_LT(waited, std::chrono::milliseconds(NuitrackLoader::kPollMilliseconds));
+  EXPECT_EQ(NuitrackLoader::lastWait.polls, 0);
 }
 
 TEST_F(Loader, AnAnswerFromTheAndroidThreadEndsTheWaitAtOnce) {
+  // Polls far longer than the answer takes: only the answer's wake-up ends the first one.
+  NuitrackLoader::pollMilliseconds = 10000;
+  NuitrackLoader::answerTimeoutSeconds = 30;
   Answer("ok", false, 0.01);
-  auto t0 = std::chrono::steady_clock::now();
   EXPECT_EQ(NuitrackLoader::InitNuitrackLibraries(), INIT_OK);
-  auto waited = std::chrono::steady_clock::now() - t0;
-  EXPECT_LT(waited, std::chrono::milliseconds(NuitrackLoader::kPollMilliseconds));
+  EXPECT_LE(NuitrackLoader::lastWait.polls, 1);
+  EXPECT_EQ(NuitrackLoader::lastWait.runOut, 0);
 }
 
 TEST_F(Loader, AFailingJavaCallLogsOneExceptionAndReturnsThePreviousAnswer) {
