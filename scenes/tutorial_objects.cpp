@@ -124,7 +124,8 @@ void Place(const BallDelivery::Delivery& delivery, Transform* keeperModel, GameO
   GameObject* header = HeaderPicture();
   GameObject* exit = ExitPicture();
   for (GameObject* picture : {kicker, header, exit, clear}) picture->SetActive(false);
-  const Vector3 over{0, kGrassY + 3.6f, kGoalLineZ};
+  // Over the goal's celebration panel, so that "GOAL!" does not hide the mode's name.
+  const Vector3 over{0, kGrassY + 5.6f, kGoalLineZ};
   TextMesh* freeCaption = Caption("FREEGAMEText", "FREE GAME", over, 0.5f);
   TextMesh* tutorialCaption = Caption("TUTORIALText", "TUTORIAL", over, 0.5f);
   tutorialCaption->gameObject()->SetActive(false);

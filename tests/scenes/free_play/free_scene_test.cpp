@@ -12,6 +12,8 @@
 #include "ball/score_manager.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/text_mesh.h"
 #include "scenes/pitch.h"
 #include "scenes/player_rig.h"
 #include "scenes/tv_camera.h"
@@ -138,6 +140,21 @@ TEST_F(FreeScene, EveryThrowOfBothMachinesReachesTheHead) {
 }
 
 // "rightDrop" by gaze throws from the right machine and leaves the left one where it stands.
+TEST_F(FreeScene, TheModesCaptionStandsClearOfTheGoalsCelebrationPanel) {
+  Options o;
+  o.seed = 7;
+  Start(o);
+  RunFor(0.1);
+  GameObject* panel = GameObject::Find("GoalCelebration");
+  GameObject* caption = GameObject::Find("FREEGAMEText");
+  ASSERT_TRUE(panel && caption);
+  const float panelTop =
+      panel->transform()->position().y + 0.5f * panel->GetComponent<MeshRenderer>()->size.y;
+  const auto* text = caption->GetComponent<TextMesh>();
+  const float captionBottom = caption->transform()->position().y - 0.5f * text->characterSize;
+  EXPECT_GT(captionBottom, panelTop) << "both face the player over the goal";
+}
+
 TEST_F(FreeScene, RightDropMovesOnlyTheRightMachine) {
   Options o;
   o.seed = 7;
