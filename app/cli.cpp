@@ -149,7 +149,9 @@ const OptionRow kOptions[] = {
     {"--vr-display", "on|off",
      "whether the phone's VR display is enabled (default on); off,\nthe view follows the phone's "
      "motion sensors",
-     [](Options& o, const std::string& v) { o.vrDisplay = OneOf(v, {"on", "off"}) == "on"; }},
+     [](Options& o, const std::string& v) {
+       o.vrDisplay = OneOf(v, {"on", "off"}) == "on";
+     }},
     {"--role", "player|viewer", "player/viewer choice",
      [](Options& o, const std::string& v) {
        o.role = OneOf(v, {"player", "viewer"});
@@ -208,6 +210,13 @@ Options ParseCommandLine(const std::vector<std::string>& args) {
     }
   }
   return o;
+}
+
+void CheckRunEnds(const Options& o) {
+  const bool nobodyEnds = o.player == "none" || o.player == "keyboard";
+  if (o.headless && nobodyEnds && o.seconds < 0)
+    throw CliError("bad value '" + o.player +
+                   "' for --player (a headless run with it never ends: give --seconds S)");
 }
 
 std::string UsageText() {

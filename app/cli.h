@@ -31,7 +31,7 @@ struct Options {
   std::string mirrorTo = "127.0.0.1:15000";
   int mirrorPort = 15000;
   std::string mirrorBind = "0.0.0.0";  // the viewer's local address (all of them by default)
-  bool realtime = false;              // headless, paced to the wall clock
+  bool realtime = false;               // headless, paced to the wall clock
   std::string prefsPath;
   std::string logPath;
   std::string recordPath;
@@ -56,6 +56,9 @@ struct CliError : std::runtime_error {
 };
 
 Options ParseCommandLine(const std::vector<std::string>& args);
+// Refuses (CliError) a headless run that nothing would end: nobody plays (--player none) or
+// only a keyboard that no window feeds, and no --seconds.
+void CheckRunEnds(const Options& options);
 std::string UsageText();
 
 // The start-up settings the scenes take from the command line.

@@ -104,6 +104,7 @@ static int RunWithOpenLog(const Options& o, const std::function<void(Engine&)>& 
   auto modules = MakeModules(o);
   int status = 0;
   try {
+    for (auto& m : modules) m->ReadInput(o);
     OpenPreferences(o);
     uint64_t seed = o.seed ? *o.seed : ClockSeed();
     Random::InitState(seed);
@@ -127,6 +128,7 @@ static int RunWithOpenLog(const Options& o, const std::function<void(Engine&)>& 
 }
 
 int RunGame(const Options& o, const std::function<void(Engine&)>& afterFrame) {
+  CheckRunEnds(o);
   auto engine = std::make_unique<Engine>();
   const LaunchSettings settings = LaunchSettingsOf(o);
   RegisterScenes(*engine, settings);

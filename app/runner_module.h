@@ -12,6 +12,9 @@ class Engine;
 class RunnerModule {
  public:
   virtual ~RunnerModule() = default;
+  // Reads and checks the outside files the module plays from (a script, a recording) before
+  // anything of the run is printed; throws CliError to refuse them.
+  virtual void ReadInput(const Options& options) { (void)options; }
   virtual void Setup(Engine& engine, const Options& options) {
     (void)engine;
     (void)options;

@@ -29,13 +29,18 @@ PlayerModule::PlayerModule() = default;
 PlayerModule::~PlayerModule() = default;
 
 namespace {
-void ConfigureAndroid(const Options& o) {
-  AndroidSettings a;
+// What the Android side answers the library load (--library-load).
+InitAnswer LibraryAnswer(const Options& o) {
   try {
-    a.initAnswer = InitAnswer::Parse(o.libraryLoad);
+    return InitAnswer::Parse(o.libraryLoad);
   } catch (const std::exception&) {
     throw CliError("bad value '" + o.libraryLoad + "' for --library-load");
   }
+}
+
+void ConfigureAndroid(const Options& o) {
+  AndroidSettings a;
+  a.initAnswer = LibraryAnswer(o);
   a.answerDelaySeconds = 0;  // the answer still comes from the Android thread, without a stall
   AndroidStandIn::Reset();
   AndroidStandIn::Configure(a);
@@ -65,6 +70,21 @@ void FeedScreen(const EngineFrameRecord& f) {
 }
 }  // namespace
 
+void PlayerModule::ReadInput(const Options& o) {
+  LibraryAnswer(o);
+  const std::string& p = o.player;
+  try {
+    if (p.rfind("script:", 0) == 0)
+      script_ = std::make_unique<ScriptRunner>(LoadScript(p.substr(7)));
+    else if (p.rfind("replay:", 0) == 0)
+      replay_ = std::make_unique<Recording>(ReadRecording(p.substr(7)));
+  } catch (const ScriptError& e) {
+    throw CliError(std::string("bad player script: ") + e.what());
+  } catch (const RecordingError& e) {
+    throw CliError(std::string("refused recording: ") + e.what());
+  }
+}
+
 void PlayerModule::Setup(Engine& engine, const Options& o) {
   engine_ = &engine;
   scriptEndsRun_ = o.seconds < 0;  // --seconds says how long the run lasts
@@ -83,30 +103,19 @@ void PlayerModule::Setup(Engine& engine, const Options& o) {
   player_ = std::make_shared<VirtualPlayer>();
   crowd_ = std::make_shared<Crowd>();
   crowd_->Add(player_);
+  if (!script_ && !replay_) ReadInput(o);  // a module set up without the runner
   std::shared_ptr<nuitrack::UserSource> source;
-  const std::string& p = o.player;
-  try {
-    if (p.rfind("script:", 0) == 0) {
-      script_ = std::make_unique<ScriptRunner>(LoadScript(p.substr(7)));
-      source = crowd_;
-    } else if (p.rfind("replay:", 0) == 0) {
-      replay_ = std::make_unique<Recording>(ReadRecording(p.substr(7)));
-      source = std::make_shared<ReplaySource>(*replay_);
-    } else if (p != "none") {
-      source = crowd_;  // the bot, the keyboard and the default run move the virtual player
-    }
-    if (ResolvePlayer(o) == "keyboard") {
-      keyboard_ = std::make_unique<KeyboardPlayer>();
-      keyboard_->maxYawDeg = VirtualPlayer::kMaxHeadYaw;
-      keyboard_->maxPitchDeg = VirtualPlayer::kMaxHeadPitch;
-      keyboardRunner_ = std::make_unique<ScriptRunner>(PlayerScript{"keyboard", {}});
-      KeysHelp::Create();
-      chargeBar_ = KickChargeBar::Create(keyboard_.get());
-    }
-  } catch (const ScriptError& e) {
-    throw CliError(std::string("bad player script: ") + e.what());
-  } catch (const RecordingError& e) {
-    throw CliError(std::string("refused recording: ") + e.what());
+  if (replay_)
+    source = std::make_shared<ReplaySource>(*replay_);
+  else if (o.player != "none")
+    source = crowd_;  // the bot, the script, the keyboard and the default run move the player
+  if (ResolvePlayer(o) == "keyboard") {
+    keyboard_ = std::make_unique<KeyboardPlayer>();
+    keyboard_->maxYawDeg = VirtualPlayer::kMaxHeadYaw;
+    keyboard_->maxPitchDeg = VirtualPlayer::kMaxHeadPitch;
+    keyboardRunner_ = std::make_unique<ScriptRunner>(PlayerScript{"keyboard", {}});
+    KeysHelp::Create();
+    chargeBar_ = KickChargeBar::Create(keyboard_.get());
   }
   if (!o.recordPath.empty()) {
     try {

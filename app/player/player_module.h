@@ -29,8 +29,9 @@ class PlayerModule : public RunnerModule, public EngineSystem, public PlayerCont
   PlayerModule();
   ~PlayerModule() override;
 
-  // RunnerModule. Setup throws CliError for a bad --library-load value, a bad script or a
+  // RunnerModule. ReadInput throws CliError for a bad --library-load value, a bad script or a
   // refused recording (nothing runs then).
+  void ReadInput(const Options& options) override;
   void Setup(Engine& engine, const Options& options) override;
   void BeforeFrame(Engine& engine) override;
   bool WantsQuit() const override { return quit_; }

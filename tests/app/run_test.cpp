@@ -75,6 +75,30 @@ TEST(Run, AnUnknownStartSceneIsRefusedBeforeAnythingStarts) {
   EXPECT_FALSE(std::filesystem::exists(d + "/p.json"));
 }
 
+TEST(Run, AHeadlessRunThatNothingWouldEndIsRefused) {
+  std::string d = ScratchDir("endless");
+  const std::string files = " --log " + d + "/l.txt --prefs " + d + "/p.json";
+  struct Case {
+    const char* args;
+    int status;
+  } cases[] = {
+      {"--headless --player none", 2},
+      {"--headless --realtime --start-scene freeScene --player none", 2},
+      {"--headless --player keyboard", 2},
+      {"--headless --player none --seconds 0.5", 0},
+      {"--headless --player keyboard --start-scene freeScene --seconds 0.5", 0},
+  };
+  for (const Case& c : cases) {
+    RunResult r = RunVrfootball(c.args + files);
+    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.output;
+    if (c.status != 2) continue;
+    EXPECT_NE(r.output.find("for --player (a headless run with it never ends: give --seconds"),
+              std::string::npos)
+        << r.output;
+    EXPECT_FALSE(std::filesystem::exists(d + "/l.txt")) << c.args;
+  }
+}
+
 TEST(Run, HelpAndVersion) {
   RunResult r = RunVrfootball("--help");
   EXPECT_EQ(r.status, 0);

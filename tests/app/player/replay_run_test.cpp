@@ -225,18 +225,20 @@ TEST(Replay, BadScriptsAndRecordingsStopTheRunBeforeItStarts) {
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.output.find(f + ":2: 'kick' needs left or right, not 'sideways'"), std::string::npos)
       << r.output;
-  EXPECT_EQ(ReadFile(d + "/l.txt").find("scene loaded"), std::string::npos);  // nothing ran
+  EXPECT_EQ(ReadFile(d + "/l.txt"), "");  // nothing ran, nothing was logged
   std::string rec = d + "/cut.bin";
   if (FILE* out = std::fopen(rec.c_str(), "wb")) {
     std::fputs("VRFREC\r\n\x01", out);
     std::fclose(out);
   }
+  // The log on standard error: the refusal is all there is, no seed line before it.
   r = RunVrfootball("--headless --seconds 1 --player replay:" + rec + prefs);
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.output.find(rec + ": cut short"), std::string::npos) << r.output;
-  r = RunVrfootball("--headless --seconds 1 --library-load fail:0");
+  EXPECT_EQ(r.output.rfind("vrfootball: refused recording: " + rec + ": cut short", 0), 0)
+      << r.output;
+  r = RunVrfootball("--headless --seconds 1 --library-load fail:0" + prefs);
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.output.find("fail:0"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.rfind("vrfootball: bad value 'fail:0' for --library-load", 0), 0) << r.output;
 }
 
 }  // namespace
