@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -115,7 +116,10 @@ TEST(Replay, SameRunSameSeedGivesTheSameLogAndSceneDump) {
   // The script got through the launch: the sensor ran.
   ASSERT_NE(logA.find("Run OK"), std::string::npos) << logA;
   EXPECT_EQ(logA, logB);
-  std::string dumpA = ReadFile(d + "/a.json"), dumpB = ReadFile(d + "/b.json");
+  // Less the statistics line, which counts frames on the wall clock.
+  const std::regex statistics(R"("FPS: [^"]*")");
+  std::string dumpA = std::regex_replace(ReadFile(d + "/a.json"), statistics, "\"FPS\"");
+  std::string dumpB = std::regex_replace(ReadFile(d + "/b.json"), statistics, "\"FPS\"");
   ASSERT_FALSE(dumpA.empty());
   EXPECT_EQ(dumpA, dumpB);
 }

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -63,7 +64,17 @@ TEST(ScriptRun, TheDemoScriptOfTheReadmeReturns) {
   RunResult r = RunVrfootball("--headless --player script:tests/fixtures/player_demo.txt --prefs " +
                               d + "/p.json --log " + d + "/l.txt");
   ASSERT_EQ(r.status, 0) << r.output;
-  EXPECT_NEAR(LastTime(ReadFile(d + "/l.txt")), 19 + 3, 0.05);
+  const std::string log = ReadFile(d + "/l.txt");
+  EXPECT_NEAR(LastTime(log), 19 + 3, 0.05);
+  // Through the menu by gaze into free play, where both kicks reach a ball (the foot's and the
+  // shin's touches of one kick are logged at one time).
+  EXPECT_NE(log.find("I engine: scene loaded freeScene"), std::string::npos) << log;
+  std::set<std::string> kicks;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);)
+    if (line.size() > 6 && line.compare(line.size() - 6, 6, " speed") == 0)
+      kicks.insert(line.substr(0, line.find(' ')));
+  EXPECT_EQ(kicks.size(), 2u) << log;
 }
 
 TEST(ScriptRun, PressingAnObjectThatIsNotThereFailsTheRun) {
