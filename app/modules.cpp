@@ -1,8 +1,8 @@
 // Which runner modules a run has, in the order they are called.
 #include "app/bot/bot_module.h"
 #include "app/physics_module.h"
-#include "app/realtime_module.h"
 #include "app/player/player_module.h"
+#include "app/realtime_module.h"
 #include "app/runner_module.h"
 #include "app/system_module.h"
 #include "app/window/window_module.h"
@@ -13,10 +13,12 @@ std::vector<std::unique_ptr<RunnerModule>> MakeModules(const Options& options) {
   (void)options;
   std::vector<std::unique_ptr<RunnerModule>> modules;
   modules.push_back(std::make_unique<PhysicsModule>());  // the world exists before any body
-  modules.push_back(std::make_unique<WindowModule>());  // first: it feeds the input
+  auto window = std::make_unique<WindowModule>();
+  auto player = std::make_unique<PlayerModule>();
+  window->OnUiPress([p = player.get()](const std::string& name) { p->RecordPress(name); });
+  modules.push_back(std::move(window));                               // first: it feeds the input
   modules.push_back(std::make_unique<SystemModule<HeadTracking>>());  // cameras turn with the head
   modules.push_back(std::make_unique<SystemModule<AnimationSystem>>());  // figures' animators
-  auto player = std::make_unique<PlayerModule>();
   auto bot = std::make_unique<BotModule>(*player);  // drives the player when it is the bot
   modules.push_back(std::move(player));
   modules.push_back(std::move(bot));

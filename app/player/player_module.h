@@ -48,6 +48,8 @@ class PlayerModule : public RunnerModule, public EngineSystem, public PlayerCont
   bool Press(const std::string& objectName) override;
   void Visitor(double t, bool come, float dx, float dz) override;
   void Quit() override { quit_ = true; }
+  // A press made elsewhere (a click in the window): recorded with this frame's presses.
+  void RecordPress(const std::string& objectName) { pressesThisFrame_.push_back(objectName); }
 
   const std::shared_ptr<nuitrack::SimulatedRuntime>& runtime() const { return runtime_; }
 

@@ -1,5 +1,6 @@
 #include "app/window/window_module.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "platform/engine/debug_log.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/ui/selectable.h"
 #include "platform/ui/ui_input.h"
 
 namespace {
@@ -94,11 +96,17 @@ void WindowModule::BeforeFrame(Engine& engine) {
     UpdatePause(engine);
   };
   h.resized = [](int w, int hgt) { Screen::SetSize(w, hgt); };
-  h.click = [this](Vector2 p) {
-    return UiInput::ClickAt(
-        p, {static_cast<float>(window_->width()), static_cast<float>(window_->height())});
-  };
+  h.click = [this](Vector2 p) { return Click(p); };
   window_->PollEvents(h);
+}
+
+// A click on a UI element presses it, as UiInput::ClickAt does, and tells who records presses.
+bool WindowModule::Click(Vector2 pixel) {
+  const Vector2 size{static_cast<float>(window_->width()), static_cast<float>(window_->height())};
+  Selectable* s = UiInput::HitTest(pixel, size);
+  if (!s || !s->Press()) return false;
+  if (uiPressed_) uiPressed_(s->gameObject()->name);
+  return true;
 }
 
 bool WindowModule::WantsQuit() const { return window_ && window_->closeRequested(); }
@@ -114,7 +122,9 @@ double WindowModule::NextFrameTime() {
   auto now = Clock::now();
   double dt = std::chrono::duration<double>(now - lastFrame_).count();
   lastFrame_ = now;
-  return dt;
+  // A stall (a window drag, a slow disk) is not played as one long frame: the game's clock
+  // loses what is over the bound, as the physics' catch-up does.
+  return std::min<double>(dt, engine_->time().maximumDeltaTime);
 }
 
 void WindowModule::OnRender() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,12 @@ class WindowModule : public RunnerModule, public EngineSystem {
   // runs in the background).
   static bool ShouldPause(bool focused, bool minimised, bool runInBackground);
 
+  // Called with the object's name when a click in the window presses a UI element, so that
+  // recordings keep it as a press.
+  void OnUiPress(std::function<void(const std::string&)> pressed) {
+    uiPressed_ = std::move(pressed);
+  }
+
   bool windowed() const { return window_ != nullptr; }
   // Whether GL was started for pictures (headless: only once a screenshot was due).
   bool picturesStarted() const { return pictures_ != nullptr; }
@@ -48,6 +55,7 @@ class WindowModule : public RunnerModule, public EngineSystem {
   void TakeDueScreenshots(bool atEnd);
   void WriteScreenshot(const ScreenshotRequest& r);
   void PaintWindow();
+  bool Click(Vector2 pixel);
 
   Options options_;
   Engine* engine_ = nullptr;
@@ -56,6 +64,7 @@ class WindowModule : public RunnerModule, public EngineSystem {
   std::unique_ptr<SdlAudioOutput> sound_;
   std::unique_ptr<PictureMaker> pictures_;
   SilentRecorder recorder_;
+  std::function<void(const std::string&)> uiPressed_;
   Ref<DeveloperCamera> developer_;
   std::vector<bool> written_;
   bool minimised_ = false;

@@ -4,11 +4,14 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/cli.h"
@@ -17,9 +20,12 @@
 #include "app/window/keys_help.h"
 #include "app/window/kick_charge_bar.h"
 #include "app/window/sdl_window.h"
+#include "platform/engine/application.h"
 #include "platform/engine/debug_log.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
 #include "platform/input/input.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/vr/vr_runtime.h"
 #include "tests/support/png_picture.h"
 #include "tests/support/run_binary.h"
@@ -232,6 +238,110 @@ void PlayTheWindow() {
   EXPECT_FALSE(seen.heldAfterFirstEscape);
   EXPECT_LT(seen.endedAt, 29.0);
 }
+// The picture pixel at the centre of a UI object in the window's picture.
+Vector2 CentreOf(const std::string& name, Vector2 picture) {
+  GameObject* go = GameObject::Find(name);
+  if (!go || !go->GetComponent<RectTransform>()) return {-1, -1};
+  Rect r = go->GetComponent<RectTransform>()->WorldRect(picture);
+  return {r.center().x, picture.y - r.center().y};
+}
+
+std::string ScenesLoaded(const std::string& log) {
+  std::string scenes;
+  const std::string mark = "I engine: scene loaded ";
+  for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1))
+    scenes += log.substr(at + mark.size(), log.find('\n', at) - at - mark.size()) + " ";
+  return scenes;
+}
+
+// The launch's consent and role screens clicked with the mouse while the run is recorded; the
+// recording played back headless goes the same way. Each click waits some frames after the one
+// before, so that the replay (frames of exactly 1/60 s, never longer than the window's) has
+// its screen by then too.
+void RecordTheWindowsClicks() {
+  const std::string d = ScratchDir("window_clicks");
+  std::vector<std::string> args = {"--player",  "keyboard",   "--seed",   "7",
+                                   "--seconds", "60",         "--prefs",  d + "/pa.json",
+                                   "--log",     d + "/a.log", "--record", d + "/r.bin"};
+  struct Click {
+    int afterFrames;
+    const char* scene;
+    const char* object;
+  };
+  const Click clicks[] = {{10, "consentScene", "AcceptToggle"},
+                          {10, "consentScene", "AcceptButton"},
+                          {60, "roleScene", "PlayerButton"}};
+  size_t next = 0;
+  int lastClick = 0, frames = 0;
+  std::string missed;
+  auto afterFrame = [&](Engine& e) {
+    const int f = e.time().frameCount;
+    frames = f;
+    if (next == std::size(clicks)) {
+      if (f >= lastClick + 60) e.Quit();
+      return;
+    }
+    const Click& c = clicks[next];
+    if (f < lastClick + c.afterFrames) return;
+    if (e.activeSceneName() != c.scene) {
+      missed = std::string(c.object) + " in " + e.activeSceneName();
+      e.Quit();
+      return;
+    }
+    Vector2 at = CentreOf(
+        c.object, {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())});
+    PushClick(static_cast<int>(at.x), static_cast<int>(at.y));
+    lastClick = f;
+    ++next;
+  };
+  ResetGameState();
+  const int status = RunGame(ParseCommandLine(args), afterFrame);
+  ResetGameState();
+  GameLog::Get().UseStderr();
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(missed, "");
+  ASSERT_EQ(next, std::size(clicks));
+  const std::string logA = ReadFile(d + "/a.log");
+  ASSERT_EQ(ScenesLoaded(logA), "consentScene roleScene startupScene ") << logA;
+
+  RunResult b = RunVrfootball("--headless --player replay:" + d + "/r.bin --seed 7 --seconds " +
+                              std::to_string((frames + 1) / 60.0) + " --prefs " + d +
+                              "/pb.json --log " + d + "/b.log");
+  ASSERT_EQ(b.status, 0) << b.output;
+  const std::string logB = ReadFile(d + "/b.log");
+  EXPECT_EQ(ScenesLoaded(logB), ScenesLoaded(logA)) << logB;
+  EXPECT_NE(ReadFile(d + "/pb.json").find("\"acceptedprivacy\": 1"), std::string::npos)
+      << ReadFile(d + "/pb.json");
+}
+
+// A stall in the window (here the test sleeps for a second between two frames) is played as
+// one frame of the engine's maximum delta time, not as one long frame.
+void BoundTheWindowsLongFrame() {
+  const std::string d = ScratchDir("window_stall");
+  std::vector<std::string> args = {"--start-scene", "freeScene",   "--player",  "keyboard",
+                                   "--seed",        "7",           "--seconds", "3",
+                                   "--prefs",       d + "/p.json", "--log",     d + "/l.txt"};
+  bool stalled = false;
+  float afterStall = -1, longest = 0, bound = 0;
+  auto afterFrame = [&](Engine& e) {
+    bound = e.time().maximumDeltaTime;
+    if (stalled && afterStall < 0) afterStall = e.time().unscaledDeltaTime;
+    longest = std::max(longest, e.time().unscaledDeltaTime);
+    if (!stalled && e.time().unscaledTime > 1) {
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      stalled = true;
+    }
+  };
+  ResetGameState();
+  const int status = RunGame(ParseCommandLine(args), afterFrame);
+  ResetGameState();
+  GameLog::Get().UseStderr();
+  ASSERT_EQ(status, 0);
+  ASSERT_TRUE(stalled);
+  EXPECT_FLOAT_EQ(afterStall, bound) << "the frame after the stall";
+  EXPECT_LE(longest, bound);
+}
+
 // Runs `test` (a function of this file) in this binary again under xvfb-run: only there is
 // there a display for the window.
 void UnderXvfb(const std::string& test, const std::function<void()>& body) {
@@ -316,4 +426,13 @@ TEST(WindowPlayRun, MouseLooksKeysKickTouchButtonsAndF1ShowsTheHelp) {
 TEST(WindowPointer, ClicksOnNothingHoldThePointerAndEscapeLetsItGo) {
   UnderXvfb("WindowPointer.ClicksOnNothingHoldThePointerAndEscapeLetsItGo",
             HoldAndLetGoOfThePointer);
+}
+
+TEST(WindowPlayRun, ClicksOnTheLaunchScreensAreRecordedAndReplayed) {
+  UnderXvfb("WindowPlayRun.ClicksOnTheLaunchScreensAreRecordedAndReplayed", RecordTheWindowsClicks);
+}
+
+TEST(WindowPlayRun, AStallIsPlayedAsOneFrameOfTheMaximumDeltaTime) {
+  UnderXvfb("WindowPlayRun.AStallIsPlayedAsOneFrameOfTheMaximumDeltaTime",
+            BoundTheWindowsLongFrame);
 }
