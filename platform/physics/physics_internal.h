@@ -69,6 +69,10 @@ struct BodySlot {
   Quaternion heldRot{1, 0, 0, 0};
   bool heldHasPos = false, heldHasRot = false;
   bool held = false;
+  // The Bullet pose last written to the transform, and the transform's world version after it.
+  btTransform writtenFrom;
+  unsigned long long writtenVersion = 0;
+  bool written = false;
   btTransform stillPose;
   btVector3 stillLinear, stillAngular;
   btScalar stillStep = 0;

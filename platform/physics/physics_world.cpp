@@ -335,7 +335,7 @@ void PhysicsWorld::RemoveFromBullet(Rigidbody* rb) {
   if (!s.inWorld) return;
   bullet_->world.removeRigidBody(s.rb.get());
   s.inWorld = false;
-  s.boxed = s.still = false;
+  s.boxed = s.still = s.written = false;
 }
 
 void PhysicsWorld::RemoveFromBullet(Collider* c) {
@@ -597,7 +597,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb, bool inPlace) {
   s.placed = true;
   s.dirty = false;
   s.dampingStep = -1.f;
-  s.held = false;  // the frame of the centre of mass may have changed
+  s.held = s.written = false;  // the frame of the centre of mass may have changed
   ++s.generation;
   rb->ApplyMotionSettings();
 }
@@ -786,11 +786,18 @@ void PhysicsWorld::WritePoses() {
     bool write = rb->isKinematic_ ? s.moved : (s.wasAwake || b->isActive());
     s.moved = false;
     if (!write) continue;
-    btTransform objT = b->getWorldTransform() * s.comInv;
     Transform* t = rb->transform();
+    // The same pose again onto a transform that nobody moved since: it would be set as it is.
+    if (s.written && Identical(b->getWorldTransform(), s.writtenFrom) &&
+        t->worldVersion() == s.writtenVersion)
+      continue;
+    btTransform objT = b->getWorldTransform() * s.comInv;
     t->SetPositionAndRotation(FromBt(objT.getOrigin()), FromBt(objT.getRotation()));
     s.lastPos = t->position();
     s.lastRot = t->rotation();
+    s.writtenFrom = b->getWorldTransform();
+    s.writtenVersion = t->worldVersion();
+    s.written = true;
   }
 }
 
