@@ -46,17 +46,23 @@ void RiggedAvatar::Start() {
     joints[type] = bone;
   }
   const Quaternion restInverse = Quat::Inverse(basePivot->transform()->rotation());
-  for (JointType j : availableJoints)
-    baseRotationOffsets[j] = restInverse * joints[j]->transform()->rotation();
+  bones_.clear();
+  for (JointType j : availableJoints) {
+    Transform* bone = joints[j]->transform();
+    baseRotationOffsets[j] = restInverse * bone->rotation();
+    bones_.push_back({j, bone, baseRotationOffsets[j], {}});
+  }
   if (neck) neckRotationOffset = restInverse * neck->transform()->rotation();
 }
 
+// Poses that did not change since the last frame (the sensor's rate is below the frame rate)
+// are not set again, so the body's world poses stay worked out.
 void RiggedAvatar::Update() {
   const Quaternion bodyRotation = BodyRotationElement->localRotation();
-  BodyRotationElement->SetLocalRotation(q180);
+  SetLocalRotationIfChanged(BodyRotationElement, q180);
   sensOrient = TPoseCalibration::SensorOrientation();
   JointUpdate();
-  BodyRotationElement->SetLocalRotation(bodyRotation);
+  SetLocalRotationIfChanged(BodyRotationElement, bodyRotation);
   NeckUpdate();
 }
 
@@ -70,22 +76,22 @@ void RiggedAvatar::JointUpdate() {
   TorsoCorrection.y = 0;
   torsoPositon = (q180 * sensOrient) *
                  (0.001f * NuitrackUtils::ToVector3(skeleton->GetJoint(JointType::Torso)));
-  BodyRotationElement->SetLocalPosition(TorsoCorrection);
+  SetLocalPositionIfChanged(BodyRotationElement, TorsoCorrection);
   const Vector3 p = (BodyRotationElement->localRotation() * q180) * torsoPositon;
   Transform* pivot = basePivot->transform();
-  pivot->SetLocalPosition({p.x, pivot->localPosition().y, p.z});
+  SetLocalPositionIfChanged(pivot, {p.x, pivot->localPosition().y, p.z});
   const Quaternion tiltOut = Facing() * Quat::Inverse(sensOrient);
-  for (JointType j : availableJoints) {
-    const Quaternion q = NuitrackUtils::ToQuaternion(skeleton->GetJoint(j));
-    const Quaternion base = pivot->rotation();
-    joints[j]->transform()->SetRotation(tiltOut * (sensOrient * q) * base * baseRotationOffsets[j]);
+  const Quaternion base = pivot->rotation();  // the bones are below the pivot
+  for (Bone& b : bones_) {
+    const Quaternion q = NuitrackUtils::ToQuaternion(skeleton->GetJoint(b.type));
+    b.kept.Set(b.transform, tiltOut * (sensOrient * q) * base * b.offset);
   }
 }
 
 void RiggedAvatar::NeckUpdate() {
   if (!neck || !headDirectionTransform || !headPivot) return;
-  neck->transform()->SetRotation(Facing() * Quat::Inverse(sensOrient) *
-                                 headDirectionTransform->localRotation() *
-                                 basePivot->transform()->rotation() * neckRotationOffset);
-  if (headTransform) headTransform->SetPosition(headPivot->position());
+  neckTurn_.Set(neck->transform(), Facing() * Quat::Inverse(sensOrient) *
+                                       headDirectionTransform->localRotation() *
+                                       basePivot->transform()->rotation() * neckRotationOffset);
+  if (headTransform) headPlace_.Set(headTransform, headPivot->position());
 }

@@ -15,6 +15,7 @@
 #include "platform/engine/object.h"
 #include "platform/math/vecmath.h"
 #include "platform/sensor/nuitrack.h"
+#include "sensorlink/kept_pose.h"
 
 class RiggedAvatar : public Behaviour {
  public:
@@ -51,7 +52,18 @@ class RiggedAvatar : public Behaviour {
   void Update() override;
 
  private:
+  // A driven bone, found once at start.
+  struct Bone {
+    nuitrack::JointType type;
+    Transform* transform;
+    Quaternion offset;
+    KeptRotation kept;
+  };
   void JointUpdate();
   void NeckUpdate();
   Quaternion Facing() const { return rotate180 ? q0 : q180; }
+
+  std::vector<Bone> bones_;
+  KeptRotation neckTurn_;
+  KeptPosition headPlace_;
 };

@@ -23,19 +23,14 @@ void SetActiveIfChanged(GameObject* go, bool on) {
   if (go->activeSelf() != on) go->SetActive(on);
 }
 
-Vector3 BodyPosition(GameObject* go) {
-  if (Rigidbody* rb = go->GetComponent<Rigidbody>()) return rb->position();
-  return go->transform()->position();
-}
-
-void MoveBody(GameObject* go, const Vector3& p) {
-  if (Rigidbody* rb = go->GetComponent<Rigidbody>(); rb && go->activeInHierarchy())
-    rb->MovePosition(p);
-  else
-    go->transform()->SetPosition(p);
-}
+int Index(JointType t) { return static_cast<int>(t); }
 
 }  // namespace
+
+Vector3 HeadSkeletonMover::BodyPosition(const Marker& m) const {
+  if (Rigidbody* rb = m.body) return rb->position();
+  return m.object->transform()->position();
+}
 
 void HeadSkeletonMover::Awake() { NuitrackManager::Instance(); }
 
@@ -109,6 +104,7 @@ void HeadSkeletonMover::CreateMarkers() {
       marker->tag = HandTag;
     }
     joints[t] = marker;
+    markers_[Index(t)] = {marker, marker->GetComponent<Rigidbody>()};
   }
 }
 
@@ -141,33 +137,44 @@ Vector3 HeadSkeletonMover::Target(JointType t, const nuitrack::Skeleton& skeleto
 void HeadSkeletonMover::MoveMarkers(const nuitrack::Skeleton& skeleton, float dt) {
   const float maxStep = maxJointSpeed * dt;
   for (JointType t : availableJoints) {
-    GameObject* marker = joints[t];
+    const Marker& m = markers_[Index(t)];
+    GameObject* marker = m.object;
     if (!marker) continue;
     if (skeleton.GetJoint(t).Confidence > kMinConfidence) {
       const Vector3 p = Target(t, skeleton);
-      const Vector3 c = BodyPosition(marker);
+      const Vector3 c = BodyPosition(m);
       const Vector3 l = c + (p - c) * lerpFactor;
       const Vector3 next = Vec3::Distance(l, c) > maxStep ? Vec3::MoveTowards(c, p, maxStep) : l;
       SetActiveIfChanged(marker, true);
-      MoveBody(marker, next);
+      if (Rigidbody* rb = m.body; rb && marker->activeInHierarchy())
+        rb->MovePosition(next);
+      else
+        marker->transform()->SetPosition(next);
     } else if (t != J::Head) {
       SetActiveIfChanged(marker, false);
     }
   }
 }
 
+// Each shown marker's position is read once; the bars only move themselves.
 void HeadSkeletonMover::UpdateBars() {
+  for (JointType t : availableJoints) {
+    const Marker& m = markers_[Index(t)];
+    if (GameObject* marker = m.object; marker && marker->activeSelf())
+      placed_[Index(t)] = BodyPosition(m);
+  }
   for (size_t i = 0; i < jointConnections.size(); ++i) {
     GameObject* bar = connections[i];
     if (!bar) continue;
-    GameObject* a = joints[jointConnections[i].first];
-    GameObject* b = joints[jointConnections[i].second];
+    const auto [ja, jb] = jointConnections[i];
+    GameObject* a = markers_[Index(ja)].object;
+    GameObject* b = markers_[Index(jb)].object;
     if (!a || !b || !a->activeSelf() || !b->activeSelf()) {
       SetActiveIfChanged(bar, false);
       continue;
     }
-    const Vector3 from = BodyPosition(a);
-    const Vector3 d = BodyPosition(b) - from;
+    const Vector3 from = placed_[Index(ja)];
+    const Vector3 d = placed_[Index(jb)] - from;
     const float length = Vec3::Magnitude(d);
     if (length <= 0.01f) {
       SetActiveIfChanged(bar, false);
@@ -186,9 +193,10 @@ void HeadSkeletonMover::PlaceHead(const nuitrack::Skeleton& skeleton) {
   const Quaternion r = camTr ? camTr->rotation() : Quat::identity;
   const Vector3 n = Target(J::Neck, skeleton);
   transform()->SetPosition(n + r * Vector3{0, neckHeadDistance, 0});
-  GameObject* head = joints[J::Head];
+  const Marker& m = markers_[Index(J::Head)];
+  GameObject* head = m.object;
   if (!head) return;
-  if (Rigidbody* rb = head->GetComponent<Rigidbody>(); rb && head->activeInHierarchy())
+  if (Rigidbody* rb = m.body; rb && head->activeInHierarchy())
     rb->MoveRotation(r);
   else
     head->transform()->SetRotation(r);

@@ -19,6 +19,8 @@
 #include "platform/math/vecmath.h"
 #include "platform/sensor/nuitrack.h"
 
+class Rigidbody;
+
 class HeadSkeletonMover : public Behaviour {
  public:
   inline static const std::string HandTag = "Hands";
@@ -48,6 +50,12 @@ class HeadSkeletonMover : public Behaviour {
   void FixedUpdate() override;
 
  private:
+  // A marker and its body, found once when the markers are made.
+  struct Marker {
+    Ref<GameObject> object;
+    Ref<Rigidbody> body;
+  };
+  Vector3 BodyPosition(const Marker& m) const;
   void CreateLegs();
   void CreateMarkers();
   void MoveMarkers(const nuitrack::Skeleton& skeleton, float dt);
@@ -55,4 +63,7 @@ class HeadSkeletonMover : public Behaviour {
   void PlaceHead(const nuitrack::Skeleton& skeleton);
   void HideAll();
   Vector3 Target(nuitrack::JointType t, const nuitrack::Skeleton& skeleton) const;
+
+  std::array<Marker, nuitrack::kJointCount> markers_;    // by joint type
+  std::array<Vector3, nuitrack::kJointCount> placed_{};  // where the bars' ends are this tick
 };

@@ -37,6 +37,8 @@ void Show(GameObject* go) {
   if (go && !go->activeSelf()) go->SetActive(true);
 }
 
+int Index(JointType t) { return static_cast<int>(t); }
+
 GameObject* Child(GameObject* go, int i) {
   if (!go) return nullptr;
   const auto& children = go->transform()->children();
@@ -67,6 +69,7 @@ void SkeletonCreator::Start() {
       if (auto* r = marker->GetComponentInChildren<Renderer>(true))
         r->material()->SetColor(kWristColor);
     joints[t] = marker;
+    markers_[Index(t)] = marker;
   }
 }
 
@@ -125,14 +128,14 @@ Vector3 SkeletonCreator::Target(JointType t, const nuitrack::Skeleton& s) const 
 
 void SkeletonCreator::MoveJoints(const nuitrack::Skeleton& s, float dt) {
   for (JointType t : availableJoints) {
-    GameObject* marker = joints[t];
+    GameObject* marker = markers_[Index(t)];
     if (!marker) continue;
     if (s.GetJoint(t).Confidence > 0.5f) {
       const Vector3 p = marker->transform()->position() - skeletonsPlace;
       Vector3 q = Vec3::Lerp(p, Target(t, s), lerpFactor);
       if (Vec3::Distance(p, q) > maxJointSpeed * dt)
         q = Vec3::MoveTowards(p, q, maxJointSpeed * dt);
-      marker->transform()->SetPosition(q + skeletonsPlace);
+      markerPlaces_[Index(t)].Set(marker->transform(), q + skeletonsPlace);
       Show(marker);
     } else if (t != JointType::Head) {
       Hide(marker);
@@ -140,28 +143,36 @@ void SkeletonCreator::MoveJoints(const nuitrack::Skeleton& s, float dt) {
   }
 }
 
+// Each shown marker's position is read once; the bars only move themselves.
 void SkeletonCreator::PlaceBones() {
+  for (JointType t : availableJoints)
+    if (GameObject* marker = markers_[Index(t)]; marker && marker->activeSelf())
+      placed_[Index(t)] = marker->transform()->position();
   for (int i = 0; i < kBones; ++i) {
     GameObject* bar = connections[i];
     if (!bar) continue;
-    GameObject* a = joints[jointConnections[i].first];
-    GameObject* b = joints[jointConnections[i].second];
+    const auto [ja, jb] = jointConnections[i];
+    GameObject* a = markers_[Index(ja)];
+    GameObject* b = markers_[Index(jb)];
     if (!a || !b || !a->activeSelf() || !b->activeSelf()) {
       Hide(bar);
       continue;
     }
-    const Vector3 from = a->transform()->position();
-    const Vector3 v = b->transform()->position() - from;
+    const Vector3 from = placed_[Index(ja)];
+    const Vector3 v = placed_[Index(jb)] - from;
     const float length = Vec3::Magnitude(v);
     if (length <= 0.01f) {
       Hide(bar);
       continue;
     }
     Transform* tr = bar->transform();
-    tr->SetPosition(from);
-    tr->SetRotation(Quat::LookRotation(v));
-    const Vector3 scale = tr->localScale();
-    tr->SetLocalScale({scale.x, scale.y, length});
+    if (!barPlaces_[i].Holds(tr, {from, v})) {
+      tr->SetPosition(from);
+      tr->SetRotation(Quat::LookRotation(v));
+      const Vector3 scale = tr->localScale();
+      tr->SetLocalScale({scale.x, scale.y, length});
+      barPlaces_[i].Remember(tr, {from, v});
+    }
     Show(bar);
   }
 }

@@ -20,6 +20,7 @@
 #include "platform/math/vecmath.h"
 #include "platform/render/color.h"
 #include "platform/sensor/nuitrack.h"
+#include "sensorlink/kept_pose.h"
 
 class SkeletonCreatorController;
 
@@ -81,4 +82,12 @@ class SkeletonCreator : public Behaviour {
   void PlaceBones();
 
   Ref<SkeletonCreatorController> controller_;
+  // A bar is placed again only when its ends moved.
+  struct BarEnds {
+    Vector3 from, along;
+  };
+  std::array<Ref<GameObject>, nuitrack::kJointCount> markers_;  // the joints, by joint type
+  std::array<Vector3, nuitrack::kJointCount> placed_{};         // the shown markers this frame
+  std::array<KeptPosition, nuitrack::kJointCount> markerPlaces_;
+  std::array<KeptPose<BarEnds>, kBones> barPlaces_;
 };

@@ -15,7 +15,7 @@ void SkeletonCreatorController::Awake() {
 }
 
 void SkeletonCreatorController::Update() {
-  transform()->SetRotation(TPoseCalibration::SensorOrientation());
+  turn_.Set(transform(), TPoseCalibration::SensorOrientation());
   const nuitrack::SkeletonData* frame = NuitrackManager::SkeletonData();
   const int n = frame ? frame->NumUsers() : 0;
   for (size_t i = 0; i < skel.size(); ++i)

@@ -9,6 +9,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
+#include "sensorlink/kept_pose.h"
 
 class SkeletonCreator;
 
@@ -20,4 +21,7 @@ class SkeletonCreatorController : public Behaviour {
 
   void Awake() override;
   void Update() override;
+
+ private:
+  KeptRotation turn_;
 };

@@ -351,9 +351,7 @@ bool VirtualPlayer::InViewAt(double t) {
 }
 
 VirtualPlayer::Head VirtualPlayer::HeadAt(double t) {
-  std::array<nuitrack::SimBodyJoint, nuitrack::kJointCount> j;
-  model_.Pose(PoseAt(t), j);
-  const auto& head = j[static_cast<int>(nuitrack::JointType::Head)];
+  const nuitrack::SimBodyJoint head = model_.HeadJoint(PoseAt(t));
   return {head.position, head.orientation};
 }
 

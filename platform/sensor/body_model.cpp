@@ -72,13 +72,13 @@ float HipLift(const BodyPose& p, float hipHeight) { return hipHeight - p.pelvisD
 }  // namespace
 
 ::Vector3 BodyModel::Hip(const BodyPose& p, Side side) const {
-  ::Vector3 waist = p.base + ::Vector3{0, HipLift(p, waistHeight_), 0};
+  ::Vector3 waist = Waist(p);
   float sx = side == kLeft ? 1.f : -1.f;
   return waist + BodyFrame(p) * ::Vector3{sx * hipHalf_, -0.03f * height_, 0};
 }
 
 ::Vector3 BodyModel::Shoulder(const BodyPose& p, Side side) const {
-  ::Vector3 waist = p.base + ::Vector3{0, HipLift(p, waistHeight_), 0};
+  ::Vector3 waist = Waist(p);
   float sx = side == kLeft ? 1.f : -1.f;
   return waist + TorsoFrame(p) * ::Vector3{sx * shoulderHalf_, neckUp_ - shoulderDrop_, 0};
 }
@@ -93,7 +93,7 @@ float HipLift(const BodyPose& p, float hipHeight) { return hipHeight - p.pelvisD
 }
 
 ::Vector3 BodyModel::HeadPosition(const BodyPose& p) const {
-  ::Vector3 waist = p.base + ::Vector3{0, HipLift(p, waistHeight_), 0};
+  ::Vector3 waist = Waist(p);
   return waist + TorsoFrame(p) * ::Vector3{0, neckUp_ + headUp_, 0};
 }
 
@@ -113,24 +113,40 @@ BodyPose BodyModel::Standing(const ::Vector3& base, float yawDeg) const {
   return p;
 }
 
+::Vector3 BodyModel::Waist(const BodyPose& p) const {
+  return p.base + ::Vector3{0, HipLift(p, waistHeight_), 0};
+}
+
+::Vector3 BodyModel::Neck(const BodyPose& p, const Quaternion& qt) const {
+  return Waist(p) + qt * ::Vector3{0, neckUp_, 0};
+}
+
+SimBodyJoint BodyModel::HeadJoint(const BodyPose& p, const Quaternion& qt,
+                                  const ::Vector3& neck) const {
+  const Quaternion gaze = qt * glm::angleAxis(glm::radians(p.headYawDeg), kY) *
+                          glm::angleAxis(glm::radians(p.headPitchDeg), kX);
+  return {neck + qt * ::Vector3{0, headUp_, 0}, glm::normalize(gaze), p.confidence};
+}
+
+SimBodyJoint BodyModel::HeadJoint(const BodyPose& p) const {
+  const Quaternion qt = TorsoFrame(p);
+  return HeadJoint(p, qt, Neck(p, qt));
+}
+
 void BodyModel::Pose(const BodyPose& p, std::array<SimBodyJoint, kJointCount>& j) const {
   const Quaternion qb = BodyFrame(p), qt = TorsoFrame(p);
   const ::Vector3 front = qb * ::Vector3{0, 0, -1};
-  const ::Vector3 waist = p.base + ::Vector3{0, HipLift(p, waistHeight_), 0};
+  const ::Vector3 waist = Waist(p);
   auto set = [&](JT t, const ::Vector3& pos, const Quaternion& q) {
     j[I(t)] = {pos, glm::normalize(q), p.confidence};
   };
   // Spine and head.
   ::Vector3 torso = waist + qt * ::Vector3{0, torsoUp_, 0};
-  ::Vector3 neck = waist + qt * ::Vector3{0, neckUp_, 0};
-  ::Vector3 head = neck + qt * ::Vector3{0, headUp_, 0};
-  Quaternion gaze = qt * glm::angleAxis(glm::radians(p.headYawDeg), kY) *
-                    glm::angleAxis(glm::radians(p.headPitchDeg), kX);
+  ::Vector3 neck = Neck(p, qt);
   set(JT::Waist, waist, qt);
   set(JT::Torso, torso, qt);
   set(JT::Neck, neck, qt);
-  set(JT::Head, head, gaze);
-  set(JT::None, head, gaze);
+  j[I(JT::Head)] = j[I(JT::None)] = HeadJoint(p, qt, neck);
   // Arms: collar -> shoulder -> elbow -> wrist -> hand -> fingertip.
   const JT armJoints[2][6] = {{JT::LeftCollar, JT::LeftShoulder, JT::LeftElbow, JT::LeftWrist,
                                JT::LeftHand, JT::LeftFingertip},

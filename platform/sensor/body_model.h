@@ -63,8 +63,15 @@ class BodyModel {
 
   // Fills every joint of the pose (joint None gets the head's position and gaze).
   void Pose(const BodyPose& pose, std::array<SimBodyJoint, kJointCount>& out) const;
+  // The head joint alone, exactly as Pose gives it.
+  SimBodyJoint HeadJoint(const BodyPose& pose) const;
 
  private:
+  ::Vector3 Waist(const BodyPose& pose) const;
+  ::Vector3 Neck(const BodyPose& pose, const Quaternion& torso) const;
+  SimBodyJoint HeadJoint(const BodyPose& pose, const Quaternion& torso,
+                         const ::Vector3& neck) const;
+
   float height_;
   float ankleHeight_, shin_, thigh_, hipHalf_, waistHeight_, torsoUp_, neckUp_, headUp_;
   float shoulderHalf_, shoulderDrop_, collarOut_, upperArm_, forearm_, hand_, finger_;

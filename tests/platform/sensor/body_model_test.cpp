@@ -130,5 +130,30 @@ TEST(BodyModel, TwoBoneIkReachesATargetWithinReachAndStraightensBeyondIt) {
   EXPECT_NEAR(mid.x, 0.3f, 1e-4f);
 }
 
+// The headset follows the head alone at every frame, so it must be exactly the posed head.
+TEST(BodyModel, TheHeadAloneIsExactlyThePosedHead) {
+  BodyModel m(1.7f);
+  BodyPose standing = m.Standing({0.3f, -0.85f, 2.2f}, 25.f);
+  BodyPose crouched = standing;
+  crouched.leanDeg = 35;
+  crouched.pelvisDrop = 0.3f;
+  crouched.headYawDeg = -40;
+  crouched.headPitchDeg = 25;
+  BodyPose raised = m.Standing({-0.6f, -0.85f, 3.1f}, -170.f);
+  raised.pelvisDrop = -0.12f;
+  raised.headPitchDeg = -70;
+  raised.confidence = 0.3f;
+  for (const BodyPose& p : {standing, crouched, raised}) {
+    std::array<SimBodyJoint, kJointCount> j;
+    m.Pose(p, j);
+    const SimBodyJoint head = m.HeadJoint(p);
+    for (JT t : {JT::Head, JT::None}) {
+      EXPECT_EQ(head.position, J(j, t).position) << static_cast<int>(t);
+      EXPECT_EQ(head.orientation, J(j, t).orientation) << static_cast<int>(t);
+      EXPECT_EQ(head.confidence, J(j, t).confidence) << static_cast<int>(t);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace nuitrack
