@@ -50,7 +50,7 @@ void RiggedAvatar::Start() {
   for (JointType j : availableJoints) {
     Transform* bone = joints[j]->transform();
     baseRotationOffsets[j] = restInverse * bone->rotation();
-    bones_.push_back({j, bone, baseRotationOffsets[j], {}});
+    bones_.push_back({j, bone, baseRotationOffsets[j], {}, false, {}, Quat::identity});
   }
   if (neck) neckRotationOffset = restInverse * neck->transform()->rotation();
 }
@@ -83,8 +83,13 @@ void RiggedAvatar::JointUpdate() {
   const Quaternion tiltOut = Facing() * Quat::Inverse(sensOrient);
   const Quaternion base = pivot->rotation();  // the bones are below the pivot
   for (Bone& b : bones_) {
-    const Quaternion q = NuitrackUtils::ToQuaternion(skeleton->GetJoint(b.type));
-    b.kept.Set(b.transform, tiltOut * (sensOrient * q) * base * b.offset);
+    const nuitrack::Joint& joint = skeleton->GetJoint(b.type);
+    if (!b.seen || !SameBits(joint.Orient, b.orient)) {
+      b.seen = true;
+      b.orient = joint.Orient;
+      b.turn = NuitrackUtils::ToQuaternion(joint);
+    }
+    b.kept.Set(b.transform, tiltOut * (sensOrient * b.turn) * base * b.offset);
   }
 }
 

@@ -58,6 +58,9 @@ class RiggedAvatar : public Behaviour {
     Transform* transform;
     Quaternion offset;
     KeptRotation kept;
+    bool seen = false;  // the last joint orientation and its quaternion
+    nuitrack::Orientation orient{};
+    Quaternion turn{1, 0, 0, 0};
   };
   void JointUpdate();
   void NeckUpdate();

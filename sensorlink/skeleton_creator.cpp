@@ -97,7 +97,7 @@ void SkeletonCreator::Update() {
 }
 
 void SkeletonCreator::HideAll() {
-  for (auto& [type, marker] : joints) Hide(marker);
+  for (JointType t : availableJoints) Hide(markers_[Index(t)]);
   for (auto& bar : connections) Hide(bar);
 }
 
