@@ -65,10 +65,12 @@ void BackTextureCreator::OnColor(const nuitrack::ColorFrame& frame) {
   newTextureEvent.Raise(tex, userTex);
 }
 
+// The texture takes the 8-bit pixels: two colours, each turned to 8 bits once, not per pixel.
 void BackTextureCreator::OnUser(const nuitrack::UserFrame& frame) {
   const int rows = frame.Rows(), cols = frame.Cols();
   if (rows <= 0 || cols <= 0) return;
   Fit(newTexture, userTex, rows, cols);
+  user32_.resize(newTexture.size());
   const uint16_t* src = frame.Data();
   if (!src) return;
   // A pixel's key is the followed user's id where that user is seen, else 0: two colours.
@@ -78,11 +80,18 @@ void BackTextureCreator::OnUser(const nuitrack::UserFrame& frame) {
     return it != UsersColor.end() ? it->second : kFollowed;
   };
   const Color nobody = colourOf(0), followed = colourOf(current);
+  const Color32 nobody32 = ToColor32(nobody), followed32 = ToColor32(followed);
   for (int r = 0; r < rows; ++r) {
     const uint16_t* row = src + static_cast<size_t>(r) * cols;
-    Color* out = newTexture.data() + static_cast<size_t>(r) * cols + (cols - 1);
-    for (int c = 0; c < cols; ++c, --out) *out = row[c] == current ? followed : nobody;
+    const size_t last = static_cast<size_t>(r) * cols + (cols - 1);
+    Color* out = newTexture.data() + last;
+    Color32* out32 = user32_.data() + last;
+    for (int c = 0; c < cols; ++c, --out, --out32) {
+      const bool seen = row[c] == current;
+      *out = seen ? followed : nobody;
+      *out32 = seen ? followed32 : nobody32;
+    }
   }
-  userTex->SetPixels(newTexture);
+  userTex->SetPixels32(user32_);
   userTex->Apply();
 }

@@ -47,4 +47,5 @@ class BackTextureCreator : public Behaviour {
  private:
   bool subscribedColor_ = false, subscribedUser_ = false;
   NuitrackManager::PictureRequest userPicture_;  // the silhouette reads the user ids
+  std::vector<Color32> user32_;                  // pixels of userTex as uploaded
 };

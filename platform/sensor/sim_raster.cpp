@@ -26,27 +26,43 @@ struct Hit {
   ::Vector3 normal{0, 0, -1};
 };
 
-// Ray o + t d (d not normalised) against a capsule; keeps the nearer hit.
-void HitCapsule(const ::Vector3& d, const Capsule& c, Hit& best) {
+// A capsule with what the ray test needs of it worked out once.
+struct Piece {
+  const Capsule* capsule;
+  ::Vector3 u;         // a -> b
+  ::Vector3 toOrigin;  // -a
+  float uu, e, r2;     // u.u, u.(-a), radius squared
+};
+
+Piece PieceOf(const Capsule& c) {
+  Piece p{&c, c.b - c.a, -c.a, 0, 0, c.radius * c.radius};
+  p.uu = glm::dot(p.u, p.u);
+  p.e = glm::dot(p.u, p.toOrigin);
+  return p;
+}
+
+// Ray o + t d (d not normalised) against a capsule; keeps the nearer hit (its normal only when
+// asked for).
+void HitCapsule(const ::Vector3& d, const Piece& c, bool normal, Hit& best) {
   // Closest approach between the ray from the origin and segment a-b.
-  ::Vector3 u = c.b - c.a;
-  float a = glm::dot(d, d), b = glm::dot(d, u), cc = glm::dot(u, u);
-  float dd = glm::dot(d, -c.a), e = glm::dot(u, -c.a);
+  const ::Vector3& a0 = c.capsule->a;
+  float a = glm::dot(d, d), b = glm::dot(d, c.u), cc = c.uu;
+  float dd = glm::dot(d, c.toOrigin), e = c.e;
   float den = a * cc - b * b;
   float s = den > 1e-12f ? std::clamp((a * e - b * dd) / den, 0.f, 1.f) : 0.f;
-  ::Vector3 p = c.a + s * u;  // point on the axis
+  ::Vector3 p = a0 + s * c.u;  // point on the axis
   // Sphere at p along the ray.
   float tc = glm::dot(p, d) / a;
   ::Vector3 q = tc * d;
   float dist2 = glm::dot(q - p, q - p);
-  float r2 = c.radius * c.radius;
+  float r2 = c.r2;
   if (dist2 > r2) return;
   float back = std::sqrt((r2 - dist2) / a);
   float t = tc - back;
   if (t <= 0 || t >= best.t) return;
   best.t = t;
-  best.capsule = &c;
-  best.normal = glm::normalize(t * d - p);
+  best.capsule = c.capsule;
+  if (normal) best.normal = glm::normalize(t * d - p);
 }
 
 Color3 Shade(Color3 c, float light) {
@@ -119,9 +135,13 @@ void RasterCache::Prepare(const SensorGeometry& g, int r, int c) {
   geometry = g;
   depth.resize(size_t(r) * c);
   color.resize(size_t(r) * c);
+  rays.resize(size_t(r) * c);
   for (int i = 0; i < r; ++i)
-    for (int j = 0; j < c; ++j)
-      Room(g, Ray(i, j, r, c, g), depth[size_t(i) * c + j], color[size_t(i) * c + j]);
+    for (int j = 0; j < c; ++j) {
+      const size_t k = size_t(i) * c + j;
+      rays[k] = Ray(i, j, r, c, g);
+      Room(g, rays[k], depth[k], color[k]);
+    }
 }
 
 void Rasterize(const SensorGeometry& g, const std::vector<Capsule>& capsules, int rows, int cols,
@@ -132,14 +152,16 @@ void Rasterize(const SensorGeometry& g, const std::vector<Capsule>& capsules, in
   if (color) std::copy(cache.color.begin(), cache.color.end(), color);
   if (ids) std::fill(ids, ids + n, uint16_t{0});
   cache.zbuffer.assign(n, std::numeric_limits<float>::infinity());
+  const bool normals = color != nullptr;
   for (const Capsule& cap : capsules) {
+    const Piece piece = PieceOf(cap);
     Box b = Bounds(g, cap, rows, cols);
     for (int r = b.r0; r <= b.r1; ++r)
       for (int c = b.c0; c <= b.c1; ++c) {
         size_t i = size_t(r) * cols + c;
         Hit h;
         h.t = cache.zbuffer[i];
-        HitCapsule(Ray(r, c, rows, cols, g), cap, h);
+        HitCapsule(cache.rays[i], piece, normals, h);
         if (!h.capsule) continue;
         cache.zbuffer[i] = h.t;
         if (depth) depth[i] = static_cast<uint16_t>(std::clamp(h.t * 1000.f, 0.f, 65535.f));

@@ -39,6 +39,7 @@ struct RasterCache {
   std::vector<uint16_t> depth;
   std::vector<Color3> color;
   std::vector<float> zbuffer;
+  std::vector<::Vector3> rays;  // each pixel's ray (z = 1), row by row
   void Prepare(const SensorGeometry& g, int rows, int cols);
 };
 

@@ -375,6 +375,14 @@ void SimulatedRuntime::DrawPictures(FrameBatch& out) {
       caps.push_back({g.RoomToSensor(u.joints[static_cast<int>(p.a)].position),
                       g.RoomToSensor(u.joints[static_cast<int>(p.b)].position), p.radius,
                       static_cast<uint16_t>(u.id), p.color});
+  // Pictures of one size share one pass: each pixel meets the same pieces.
+  const bool oneSize =
+      settings_.depthRows == settings_.colorRows && settings_.depthCols == settings_.colorCols;
+  if (oneSize) {
+    Rasterize(g, caps, settings_.depthRows, settings_.depthCols, depth, ids, color,
+              impl_->depthRaster);
+    return;
+  }
   if (depth || ids)
     Rasterize(g, caps, settings_.depthRows, settings_.depthCols, depth, ids, nullptr,
               impl_->depthRaster);
