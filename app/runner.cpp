@@ -52,8 +52,8 @@ void OpenPreferences(const Options& o) {
   }
 }
 
-// The log, --dump-scene and --screenshot are written during or at the end of the run: their
-// folders are checked before it starts, as --record's file is.
+// The log, --record, --dump-scene and --screenshot are written during or at the end of the
+// run: their folders are checked before it starts.
 void CheckOutputFolder(const std::string& option, const std::string& path) {
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   const std::string f = folder.empty() ? "." : folder.string();
@@ -68,6 +68,7 @@ void CheckOutputFolder(const std::string& option, const std::string& path) {
 
 void CheckOutputFolders(const Options& o) {
   if (!o.logPath.empty()) CheckOutputFolder("--log", o.logPath);
+  if (!o.recordPath.empty()) CheckOutputFolder("--record", o.recordPath);
   if (!o.dumpScene.empty()) CheckOutputFolder("--dump-scene", o.dumpScene);
   for (const ScreenshotRequest& r : o.screenshots) CheckOutputFolder("--screenshot", r.path);
 }

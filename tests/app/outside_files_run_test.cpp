@@ -119,7 +119,7 @@ TEST(OutsideFilesRun, OutputThatCannotBeWrittenFailsTheRun) {
 TEST(OutsideFilesRun, OutputFoldersAreCheckedBeforeTheRun) {
   const std::string d = ScratchDir("outside_folders");
   std::ofstream(d + "/file") << "not a folder";
-  for (const char* option : {"--dump-scene", "--screenshot", "--log"}) {
+  for (const char* option : {"--dump-scene", "--screenshot", "--log", "--record"}) {
     for (const std::string& path : {d + "/missing/out", d + "/file/out"}) {
       RunResult r = RunVrfootball(std::string("--headless --seconds 1 --prefs ") + d +
                                   "/p.json --log " + d + "/l.txt " + option + " " + path);
