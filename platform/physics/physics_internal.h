@@ -80,6 +80,7 @@ struct BodySlot {
   int depth = 0;                          // number of ancestors; poses are written parents first
   uint64_t chain = 0;                     // signature of the ancestor chain at the last attachment
   unsigned long long checkedVersion = 0;  // the transform's world version at the last check
+  unsigned long long takenVersion = 0;    // and when lastPos and lastRot were read
   float dampingStep = -1.f;
   unsigned generation = 0;  // grows with every rebuild; joints rebuild with their bodies
 };
@@ -118,6 +119,9 @@ struct ColliderSlot {
   std::vector<Behaviour*> receivers;
   bool hears = true;    // a receiver takes trigger calls (as last given to the pair filter)
   btTransform boxPose;  // of the last box given to the broadphase (own object)
+  // A riding trigger: its body's Bullet pose when the trigger was last placed on it.
+  btTransform placedFrom;
+  bool placedOn = false;
   bool boxed = false;
   // A riding trigger of a continuous body: its pose at the last step's sweep.
   btTransform sweptFrom;

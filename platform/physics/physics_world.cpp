@@ -336,6 +336,7 @@ void PhysicsWorld::RemoveFromBullet(Rigidbody* rb) {
   bullet_->world.removeRigidBody(s.rb.get());
   s.inWorld = false;
   s.boxed = s.still = s.written = false;
+  s.takenVersion = 0;
 }
 
 void PhysicsWorld::RemoveFromBullet(Collider* c) {
@@ -343,7 +344,7 @@ void PhysicsWorld::RemoveFromBullet(Collider* c) {
   if (!s.inWorld) return;
   bullet_->world.removeCollisionObject(s.object.get());
   s.inWorld = false;
-  s.boxed = false;
+  s.boxed = s.placedOn = false;
   s.hasSweptFrom = false;
 }
 
@@ -401,6 +402,7 @@ void PhysicsWorld::CheckGeometry() {
       if (Same(rel, s.rel)) continue;
       if (s.trigger) {
         s.rel = rel;  // a riding trigger only follows
+        s.placedOn = false;
       } else {
         MarkColliderDirty(c);
       }
@@ -465,6 +467,7 @@ void PhysicsWorld::RebuildCollider(Collider* c) {
   s.shape = c->MakeShape(s.scale);
   s.trigger = c->isTrigger();
   s.rel = RelativePose(c, s.body, s.scale);
+  s.placedOn = false;
   s.dirty = false;
   if (!s.standalone()) {
     s.object.reset();
@@ -508,6 +511,7 @@ bool PhysicsWorld::Rescale(Collider* c, const Vector3& scale) {
   ++revision_;
   s.scale = scale;
   s.rel = RelativePose(c, body, scale);
+  s.placedOn = false;
   if (!s.standalone()) {
     RebuildBody(body, true);
     return true;
@@ -598,6 +602,8 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb, bool inPlace) {
   s.dirty = false;
   s.dampingStep = -1.f;
   s.held = s.written = false;  // the frame of the centre of mass may have changed
+  s.takenVersion = 0;
+  for (Collider* c : s.triggers) c->slot_->placedOn = false;
   ++s.generation;
   rb->ApplyMotionSettings();
 }
@@ -646,6 +652,9 @@ void PhysicsWorld::TakeTransforms() {
     BodySlot& s = *rb->slot_;
     if (!s.inWorld) continue;
     const Transform* t = rb->transform();
+    const unsigned long long version = t->worldVersion();
+    if (version == s.takenVersion) continue;  // the pose read last
+    s.takenVersion = version;
     Vector3 p = t->position();
     Quaternion q = t->rotation();
     if (p != s.lastPos || q != s.lastRot) Teleport(rb, p, q);
@@ -715,10 +724,17 @@ void PhysicsWorld::PlaceRidingTriggers() {
   for (Rigidbody* rb : bodies_) {
     BodySlot& s = *rb->slot_;
     if (s.triggers.empty()) continue;
-    btTransform objT = s.rb->getWorldTransform() * s.comInv;
+    const btTransform& bodyT = s.rb->getWorldTransform();
+    btTransform objT;
+    bool known = false;
     for (Collider* c : s.triggers) {
       ColliderSlot& cs = *c->slot_;
-      if (cs.inWorld) cs.object->setWorldTransform(objT * cs.rel);
+      if (!cs.inWorld || (cs.placedOn && Identical(cs.placedFrom, bodyT))) continue;
+      if (!known) objT = bodyT * s.comInv;
+      known = true;
+      cs.object->setWorldTransform(objT * cs.rel);
+      cs.placedFrom = bodyT;
+      cs.placedOn = true;
     }
   }
 }
@@ -796,7 +812,7 @@ void PhysicsWorld::WritePoses() {
     s.lastPos = t->position();
     s.lastRot = t->rotation();
     s.writtenFrom = b->getWorldTransform();
-    s.writtenVersion = t->worldVersion();
+    s.writtenVersion = s.takenVersion = t->worldVersion();
     s.written = true;
   }
 }
