@@ -1,8 +1,10 @@
 #include "platform/physics/trigger_dispatcher.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
+#include <cstring>
 #include <new>
 
 namespace {
@@ -78,6 +80,42 @@ btScalar Gap(const btConvexShape* a, const btTransform& ta, const btConvexShape*
   return r.distance - margins;
 }
 
+// One side of a pair as last tested: which shape, of what size, where. Spheres, capsules and
+// boxes are all their size says (resized shapes keep their place), so the same side again
+// meets the other as it did. Kept small: the algorithm lives in Bullet's pool of blocks.
+struct Side {
+  const btCollisionShape* shape = nullptr;
+  float seen[16] = {};  // the pose's basis and origin, the shape's dimensions and margin
+
+  // Whether the side is as last tested; remembers it as it is now.
+  bool Same(const btCollisionObjectWrapper* w) {
+    const btCollisionShape* now = w->getCollisionShape();
+    const int type = now->getShapeType();
+    if (type != SPHERE_SHAPE_PROXYTYPE && type != CAPSULE_SHAPE_PROXYTYPE &&
+        type != BOX_SHAPE_PROXYTYPE) {
+      shape = nullptr;
+      return false;
+    }
+    auto* convex = static_cast<const btConvexInternalShape*>(now);
+    const btTransform& t = w->getWorldTransform();
+    const btVector3& dims = convex->getImplicitShapeDimensions();
+    float s[16];
+    for (int i = 0; i < 3; ++i) {
+      const btVector3& row = t.getBasis()[i];
+      s[3 * i] = row.x();
+      s[3 * i + 1] = row.y();
+      s[3 * i + 2] = row.z();
+      s[9 + i] = t.getOrigin()[i];
+      s[12 + i] = dims[i];
+    }
+    s[15] = convex->getMargin();
+    const bool same = shape == now && std::memcmp(seen, s, sizeof(s)) == 0;
+    shape = now;
+    std::memcpy(seen, s, sizeof(s));
+    return same;
+  }
+};
+
 class OverlapAlgorithm final : public btCollisionAlgorithm {
  public:
   OverlapAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
@@ -92,6 +130,8 @@ class OverlapAlgorithm final : public btCollisionAlgorithm {
                         const btCollisionObjectWrapper* body1Wrap, const btDispatcherInfo&,
                         btManifoldResult* resultOut) override {
     resultOut->setPersistentManifold(manifold_);
+    const bool sameA = a_.Same(body0Wrap), sameB = b_.Same(body1Wrap);
+    if (sameA && sameB) return;  // the manifold holds what the test would give again
     manifold_->clearManifold();
     auto* a = static_cast<const btConvexShape*>(body0Wrap->getCollisionShape());
     auto* b = static_cast<const btConvexShape*>(body1Wrap->getCollisionShape());
@@ -116,7 +156,11 @@ class OverlapAlgorithm final : public btCollisionAlgorithm {
 
  private:
   btPersistentManifold* manifold_;
+  Side a_, b_;
 };
+
+// Bullet hands out blocks of the size of its largest algorithm.
+static_assert(sizeof(OverlapAlgorithm) <= sizeof(btCompoundCompoundCollisionAlgorithm));
 }  // namespace
 
 btCollisionAlgorithm* TriggerDispatcher::findAlgorithm(const btCollisionObjectWrapper* body0Wrap,

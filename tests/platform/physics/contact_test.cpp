@@ -128,6 +128,7 @@ TEST_F(ContactTest, TriggersMeetWhatOverlapsThemToTheEdge) {
       rb->SetUseGravity(false);
     }
     Record(go);
+    return go;
   };
   struct Gap {
     const char* name;
@@ -136,12 +137,13 @@ TEST_F(ContactTest, TriggersMeetWhatOverlapsThemToTheEdge) {
   };
   const Gap gaps[] = {{"deep", 0.1f, true}, {"edge", 0.99f, true}, {"clear", 1.01f, false}};
   int n = 0;
+  std::vector<GameObject*> triggers;
   for (Shape t : {Shape::Sphere, Shape::Box, Shape::Capsule}) {
     for (Shape o : {Shape::Sphere, Shape::Box, Shape::Capsule}) {
       for (const Gap& g : gaps) {
         const std::string tn = "t" + std::to_string(n), on = "o" + std::to_string(n);
         const Vector3 at(0, 5, 10.f * static_cast<float>(n++));
-        make(tn, t, at, true);
+        triggers.push_back(make(tn, t, at, true));
         make(on, o, at + Vector3(g.apart, 0, 0), false);
       }
     }
@@ -164,6 +166,26 @@ TEST_F(ContactTest, TriggersMeetWhatOverlapsThemToTheEdge) {
         }
       }
     }
+  }
+  // Resized where they stand, with nothing else moving: grown by half, the clear ones reach
+  // their other; shrunk by half, the edge ones let it go.
+  for (size_t k = 0; k < triggers.size(); ++k) {
+    const std::string gap = gaps[k % std::size(gaps)].name;
+    if (gap == "clear") triggers[k]->transform()->SetLocalScale(Vector3(1.5f));
+    if (gap == "edge") triggers[k]->transform()->SetLocalScale(Vector3(0.5f));
+  }
+  log.clear();
+  Step(2);
+  for (size_t k = 0; k < triggers.size(); ++k) {
+    const std::string gap = gaps[k % std::size(gaps)].name;
+    const std::string tn = "t" + std::to_string(k), on = "o" + std::to_string(k);
+    SCOPED_TRACE(tn + " resized, " + gap);
+    auto l = LogOf(tn);
+    ASSERT_FALSE(l.empty());
+    const char* expected = gap == "clear"  ? " TriggerEnter "
+                           : gap == "edge" ? " TriggerExit "
+                                           : " TriggerStay ";
+    EXPECT_EQ(gap == "clear" ? l.front() : l.back(), tn + expected + on);
   }
 }
 
