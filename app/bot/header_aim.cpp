@@ -63,6 +63,25 @@ void Flight(const HeaderWorld& w, const HeaderBall& ball, std::vector<FlightStep
   }
 }
 
+// The steps of the flight that pass near enough to meet one of the heads: those within reach
+// of the sphere round all of them (and a millimetre more, for the sums' rounding).
+void NearHeads(const HeaderWorld& w, const std::vector<FlightStep>& flight,
+               const std::vector<Vector3>& heads, std::vector<FlightStep>& out) {
+  out.clear();
+  if (heads.empty()) return;
+  Vector3 low = heads[0], high = heads[0];
+  for (const Vector3& h : heads) {
+    low = glm::min(low, h);
+    high = glm::max(high, h);
+  }
+  const Vector3 middle = (low + high) * 0.5f;
+  float spread = 0;
+  for (const Vector3& h : heads) spread = std::max(spread, SqrLength(h - middle));
+  const float near = std::sqrt(spread) + w.ballRadius + w.headRadius + 1e-3f;
+  for (const FlightStep& s : flight)
+    if (SqrLength(s.ball.position - middle) < near * near) out.push_back(s);
+}
+
 // The first step of the flight that finds the head; a step finds the contact on the positions
 // it starts with and solves it on the velocity that gravity has already changed.
 std::optional<HeadedBall> MeetHead(const HeaderWorld& w, const std::vector<FlightStep>& flight,
@@ -83,6 +102,48 @@ std::optional<HeadedBall> MeetHead(const HeaderWorld& w, const std::vector<Fligh
   return std::nullopt;
 }
 
+// The target as the headed ball sees it: the way to it over the ground, the way across, and
+// how far it is.
+struct Toward {
+  Vector3 forward{0.f}, side{0.f};
+  float distance = 0;
+};
+Toward TowardOf(const HeaderBall& headed, const Vector3& target) {
+  Vector3 across = target - headed.position;
+  across.y = 0;
+  Toward to;
+  to.distance = Length(across);
+  if (to.distance < 1e-3f) return to;
+  to.forward = across / to.distance;
+  to.side = Vec3::Cross(Vec3::up, to.forward);
+  return to;
+}
+
+// The least a headed ball's flight can cost. The grass only slows the ball along its way, so
+// its path over the ground is the straight line it starts on, never faster than at first: how
+// far aside it crosses the target's plane, and how soon at best, are known before it is
+// followed.
+float LeastCost(const HeaderWorld& w, const HeaderBall& headed, const Toward& to) {
+  if (to.distance < 1e-3f) return 0;
+  const Vector3 flat{headed.velocity.x, 0, headed.velocity.z};
+  const float ahead = Dot(flat, to.forward);
+  if (ahead <= 0) return kShortCost;  // it never gets there
+  const float sideways = to.distance * Dot(flat, to.side) / ahead;
+  const float late = kLatePerSecond * std::max(0.f, to.distance / ahead - w.step);
+  return std::min(sideways * sideways + late * late, kShortCost);
+}
+
+// Whether a flight that costs at least `least` surely costs more than `above` (with a margin:
+// the sums' rounding does not decide).
+bool Beyond(float least, float above) { return least > above * 1.001f + 1e-4f; }
+
+// A head place that meets the ball, and the least its header can cost.
+struct Candidate {
+  float least;
+  size_t index;
+  HeadedBall headed;
+};
+
 }  // namespace
 
 std::optional<HeadedBall> PredictHeader(const HeaderWorld& w, const HeaderBall& ball,
@@ -94,12 +155,12 @@ std::optional<HeadedBall> PredictHeader(const HeaderWorld& w, const HeaderBall& 
 
 float MissCost(const HeaderWorld& w, const HeaderBall& headed, const Vector3& target,
                float heightTolerance, float above) {
-  Vector3 across = target - headed.position;
-  across.y = 0;
-  const float distance = Length(across);
-  if (distance < 1e-3f) return 0;
-  const Vector3 forward = across / distance;
-  const Vector3 side = Vec3::Cross(Vec3::up, forward);
+  const Toward to = TowardOf(headed, target);
+  if (to.distance < 1e-3f) return 0;
+  if (const float least = LeastCost(w, headed, to); Beyond(least, above)) return least;
+  const float distance = to.distance;
+  const Vector3& forward = to.forward;
+  const Vector3& side = to.side;
   const float floorY = w.grassY + w.ballRadius;
   HeaderBall b = headed;
   float gone = 0;
@@ -124,16 +185,28 @@ float MissCost(const HeaderWorld& w, const HeaderBall& headed, const Vector3& ta
 std::optional<HeaderAim> BestHead(const HeaderWorld& w, const HeaderBall& ball,
                                   const std::vector<Vector3>& heads, const Vector3& target,
                                   float heightTolerance) {
-  thread_local std::vector<FlightStep> flight;  // kept from ball to ball
+  thread_local std::vector<FlightStep> flight, near;  // kept from ball to ball
   Flight(w, ball, flight);
+  NearHeads(w, flight, heads, near);
+  if (near.empty()) return std::nullopt;
+  // The places that meet the ball, the most promising first: once the least cost of the next
+  // is beyond the best found, so are all the rest. Equal costs go to the first place given.
+  thread_local std::vector<Candidate> candidates;
+  candidates.clear();
+  for (size_t i = 0; i < heads.size(); ++i)
+    if (std::optional<HeadedBall> headed = MeetHead(w, near, heads[i]))
+      candidates.push_back(
+          {LeastCost(w, headed->ball, TowardOf(headed->ball, target)), i, *headed});
+  std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+    return a.least < b.least || (a.least == b.least && a.index < b.index);
+  });
   std::optional<HeaderAim> best;
-  for (size_t i = 0; i < heads.size(); ++i) {
-    std::optional<HeadedBall> headed = MeetHead(w, flight, heads[i]);
-    if (!headed) continue;
-    // Only a cost below the best so far matters: the search stops once it cannot be.
+  for (const Candidate& c : candidates) {
+    if (best && Beyond(c.least, best->cost)) break;
     const float above = best ? best->cost : std::numeric_limits<float>::infinity();
-    const float cost = MissCost(w, headed->ball, target, heightTolerance, above);
-    if (!best || cost < best->cost) best = HeaderAim{i, cost, headed->seconds};
+    const float cost = MissCost(w, c.headed.ball, target, heightTolerance, above);
+    if (!best || cost < best->cost || (cost == best->cost && c.index < best->index))
+      best = HeaderAim{c.index, cost, c.headed.seconds};
   }
   return best;
 }
@@ -141,7 +214,9 @@ std::optional<HeaderAim> BestHead(const HeaderWorld& w, const HeaderBall& ball,
 // --- the scene's side ---------------------------------------------------------------------
 
 SphereCollider* HeadCollider() {
-  for (SphereCollider* c : FindObjectsOfType<SphereCollider>())
+  thread_local std::vector<SphereCollider*> found;  // kept from call to call
+  FindObjectsOfType(found);
+  for (SphereCollider* c : found)
     if (c->isActiveAndEnabled() && !c->isTrigger() && c->gameObject()->tag == "Head") return c;
   return nullptr;
 }

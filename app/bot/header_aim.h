@@ -51,8 +51,8 @@ std::optional<HeadedBall> PredictHeader(const HeaderWorld& w, const HeaderBall& 
 // through the target facing the ball, the sideways distance and the height outside
 // `heightTolerance` of the target's (squared, in square metres), and half a metre for each
 // second of the flight (a slow ball is easier to stop). A ball that stops short costs more than
-// any that arrives. A flight whose time alone costs more than `above` stops there: the cost
-// returned is then that (above `above`, and no more exact).
+// any that arrives. A flight that surely costs more than `above` is not followed to its end:
+// the cost returned is then a bound of it (above `above`, and no more exact).
 float MissCost(const HeaderWorld& w, const HeaderBall& headed, const Vector3& target,
                float heightTolerance, float above = std::numeric_limits<float>::infinity());
 
