@@ -63,7 +63,7 @@ void LookAt(Tutorial& t, Bot& bot, const Bot::Context& c, const std::string& nam
 // the hand on its side when no ball is in play.
 bool TouchHeadButton(Tutorial& t, Bot& bot, const Bot::Context& c) {
   if (!c.control.ScenePoint("HeadButton") || c.control.ScenePoint("KickButton")) return false;
-  if (!FindObjectsOfType<BallManager>().empty()) return false;
+  if (FindObjectOfType<BallManager>()) return false;
   c.control.player().Reach(c.now, Side::kLeft,
                            [&control = c.control] { return control.ScenePoint("HeadButton"); });
   Debug::Log("bot: touch HeadButton");

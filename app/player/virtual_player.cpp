@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -58,22 +58,25 @@ struct Ctx {
 
 // The actions of one group of limbs, in time order. An action's value depends on the time
 // since its start and on the group's value when it started (computed once, when first needed).
+// They are kept in a ring that grows only when more are waiting than ever before, and each
+// action's captures live in it: a steady frame's actions take nothing from the heap.
 template <class V>
 class Channel {
  public:
-  using Eval = std::function<V(double dt, const V& from, const Ctx& ctx)>;
-  explicit Channel(V rest) : rest_(rest) {}
+  using Eval = InlineFunction<V(double dt, const V& from, const Ctx& ctx), 192>;
+  explicit Channel(V rest) : rest_(rest), ring_(8) {}
 
   void Add(double start, Eval eval) {
-    if (!actions_.empty() && start < actions_.back().start) start = actions_.back().start;
-    actions_.push_back({start, std::move(eval), std::nullopt});
+    if (count_ > 0 && start < Slot(count_ - 1).start) start = Slot(count_ - 1).start;
+    if (count_ == ring_.size()) Grow();
+    Slot(count_) = {start, std::move(eval), std::nullopt};
+    ++count_;
   }
 
   V At(double t, const Ctx& ctx) {
     int i = -1;
-    for (int k = 0; k < static_cast<int>(actions_.size()) && actions_[k].start <= t; ++k) {
-      if (!actions_[k].from)
-        actions_[k].from = k == 0 ? rest_ : Value(k - 1, actions_[k].start, ctx);
+    for (int k = 0; k < static_cast<int>(count_) && Slot(k).start <= t; ++k) {
+      if (!Slot(k).from) Slot(k).from = k == 0 ? rest_ : Value(k - 1, Slot(k).start, ctx);
       i = k;
     }
     V v = i < 0 ? rest_ : Value(i, t, ctx);
@@ -83,24 +86,34 @@ class Channel {
 
  private:
   struct Action {
-    double start;
+    double start = 0;
     Eval eval;
     std::optional<V> from;
   };
+  Action& Slot(size_t k) { return ring_[(first_ + k) % ring_.size()]; }
   V Value(int k, double t, const Ctx& ctx) {
-    return actions_[k].eval(t - actions_[k].start, *actions_[k].from, ctx);
+    Action& a = Slot(k);
+    return a.eval(t - a.start, *a.from, ctx);
+  }
+  void Grow() {
+    std::vector<Action> bigger(ring_.size() * 2);
+    for (size_t k = 0; k < count_; ++k) bigger[k] = std::move(Slot(k));
+    ring_ = std::move(bigger);
+    first_ = 0;
   }
   // Actions long replaced are dropped (sampling goes back by a sensor frame at most).
   void Prune(double t) {
-    while (actions_.size() >= 2 && actions_[1].from && actions_[1].start < t - 2.0) {
-      rest_ = *actions_[1].from;
-      actions_.pop_front();
-      actions_.front().from.reset();
-      actions_.front().from = rest_;
+    while (count_ >= 2 && Slot(1).from && Slot(1).start < t - 2.0) {
+      rest_ = *Slot(1).from;
+      Slot(0) = {};
+      first_ = (first_ + 1) % ring_.size();
+      --count_;
+      Slot(0).from = rest_;
     }
   }
   V rest_;
-  std::deque<Action> actions_;
+  std::vector<Action> ring_;
+  size_t first_ = 0, count_ = 0;
 };
 
 // Piecewise eased keyframes of a spine value.
@@ -266,10 +279,10 @@ void VirtualPlayer::Look(double t, float yawDeg, float pitchDeg) {
 }
 
 void VirtualPlayer::LookAt(double t, PointFn point, double seconds) {
-  auto tracked = std::make_shared<Tracked>(Tracked{std::move(point), std::nullopt});
   HeadV rest = ch_->lookRest;
-  ch_->head.Add(t, [=](double dt, const HeadV& f, const Ctx& c) {
-    auto p = tracked->Get();
+  ch_->head.Add(t, [tracked = Tracked{std::move(point), std::nullopt}, rest, seconds](
+                       double dt, const HeadV& f, const Ctx& c) mutable {
+    auto p = tracked.Get();
     if (!p) return f;
     HeadV to = AnglesTowards(c, *p);
     to.yaw = std::clamp(to.yaw, -kMaxHeadYaw, kMaxHeadYaw);
@@ -280,11 +293,11 @@ void VirtualPlayer::LookAt(double t, PointFn point, double seconds) {
 }
 
 void VirtualPlayer::Reach(double t, Side side, PointFn point) {
-  auto tracked = std::make_shared<Tracked>(Tracked{std::move(point), std::nullopt});
   ArmV hang = ch_->hang[side];
   const nuitrack::BodyModel* m = &model_;
-  ch_->arm[side].Add(t, [=](double dt, const ArmV& f, const Ctx& c) {
-    auto p = tracked->Get();
+  ch_->arm[side].Add(t, [tracked = Tracked{std::move(point), std::nullopt}, hang, m, side](
+                            double dt, const ArmV& f, const Ctx& c) mutable {
+    auto p = tracked.Get();
     if (!p) return f;
     ArmV to{glm::inverse(m->TorsoFrame(c.pose)) * (*p - m->Shoulder(c.pose, side))};
     if (dt < 1.0) return Mix(f, to, Ease(dt / 0.4));

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/player/inline_function.h"
 #include "platform/sensor/body_model.h"
 #include "platform/sensor/sim_runtime.h"
 
@@ -28,8 +29,9 @@ class VirtualPlayer : public nuitrack::UserSource {
  public:
   using Side = nuitrack::Side;
   // A room-frame point, asked again whenever the action needs it (it may move). nullopt: the
-  // point is gone; the action keeps the last one.
-  using PointFn = std::function<std::optional<Vector3>()>;
+  // point is gone; the action keeps the last one. Its captures are kept inline (a scene
+  // object's name and a pointer fit).
+  using PointFn = InlineFunction<std::optional<Vector3>(), 48>;
 
   explicit VirtualPlayer(PlayerSettings settings = {});
   ~VirtualPlayer() override;

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
+#include "bench/alloc_count.h"
+
 namespace {
 
 using JT = nuitrack::JointType;
@@ -141,6 +146,67 @@ TEST(VirtualPlayer, HeaderMovesTheHeadForwardAndUp) {
   EXPECT_LT(strike.z, rest.z - 0.1f);  // towards the sensor
   EXPECT_GT(strike.y, rest.y);
   EXPECT_LT(glm::distance(p.HeadAt(2.5).position, rest), 1e-4f);
+}
+
+// Many actions waiting at once (a burst of steps given ahead, while others are still being
+// sampled) are all played, in their order.
+TEST(VirtualPlayer, ManyActionsGivenAheadAreAllPlayedInOrder) {
+  VirtualPlayer p;
+  const Vector3 home = p.PoseAt(0).base;
+  double t = 0;
+  for (int burst = 0; burst < 3; ++burst) {
+    for (int i = 0; i < 20; ++i)
+      p.Step(t + 1 + i * 0.5, i % 2 ? 0 : 0.1f * (burst + 1), i % 2 ? -0.05f : 0);
+    for (double end = t + 16; t < end; t += 1.0 / 30) p.PoseAt(t);
+  }
+  const Vector3 at = p.PoseAt(t).base;
+  EXPECT_NEAR(at.x - home.x, 10 * (0.1f + 0.2f + 0.3f), 1e-3f);
+  EXPECT_NEAR(at.z - home.z, 3 * 10 * -0.05f, 1e-3f);
+}
+
+// What the bot does every few frames (look at a named object, touch it, kick, head, step,
+// stand) and the sampling of every frame take nothing from the heap once the first actions
+// have been played.
+TEST(VirtualPlayer, ActionsAndSamplingAllocateNothingOnceWarm) {
+  VirtualPlayer p;
+  struct Scene {
+    std::optional<Vector3> Point(const std::string& name) const {
+      return name.size() > 6 ? Vector3{-0.4f, 0.3f, 2.0f} : Vector3{0.5f, 0.2f, 1.9f};
+    }
+  } scene;
+  const Scene* where = &scene;
+  std::vector<nuitrack::SimUser> users;
+  users.reserve(4);
+  long long before = 0;
+  int looked = 0;
+  double t = 0;
+  for (int round = 0; round < 30; ++round) {
+    if (round == 10) before = alloc_count::Count();
+    const std::string name = round % 2 ? "leftDropButton" : "Button";  // both kept inline
+    p.LookAt(
+        t, [where, name] { return where->Point(name); }, 1.0);
+    p.Reach(t + 0.2, VirtualPlayer::Side::kRight, [where, name] { return where->Point(name); });
+    p.Kick(t + 1.5, round % 2 ? VirtualPlayer::Side::kLeft : VirtualPlayer::Side::kRight, 10, 0.8f);
+    p.Header(t + 3.2);
+    p.Step(t + 3.5, round % 2 ? 0.1f : -0.1f, round % 2 ? 0.05f : -0.05f);  // there and back
+    p.Look(t + 4, 20, -10);
+    p.Stand(t + 4.5);
+    for (double end = t + 5; t < end; t += 1.0 / 30) {
+      users.clear();
+      p.UsersAt(t, users);
+      const VirtualPlayer::Head h = p.HeadAt(t);
+      if (t - std::floor(t / 5) * 5 > 0.6 && t - std::floor(t / 5) * 5 < 0.9) {
+        const Vector3 point = *scene.Point(name);
+        looked +=
+            glm::dot(h.rotation * Vector3{0, 0, -1}, glm::normalize(point - h.position)) > 0.99f;
+      }
+    }
+    ASSERT_EQ(users.size(), 1u);
+  }
+  EXPECT_GT(looked, 30 * 5) << "the gaze found the named points";
+  if (alloc_count::Works()) {
+    EXPECT_EQ(alloc_count::Count() - before, 0);
+  }
 }
 
 TEST(VirtualPlayer, ACrowdHasEveryMember) {
