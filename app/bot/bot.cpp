@@ -19,10 +19,12 @@ void Bot::OnScene(const std::string& scene, Step step) { steps_[scene] = std::mo
 
 void Bot::AddGuard(Guard guard) { guards_.push_back(std::move(guard)); }
 
-void Bot::AddFinish(std::function<void()> finish) { finishers_.push_back(std::move(finish)); }
+void Bot::AddFinish(std::function<void(const Bot&)> finish) {
+  finishers_.push_back(std::move(finish));
+}
 
 void Bot::Finish() {
-  for (auto& f : finishers_) f();
+  for (auto& f : finishers_) f(*this);
 }
 
 void Bot::Begin(const std::string& mode, PlayerControl& control) {

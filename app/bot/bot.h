@@ -40,7 +40,7 @@ class Bot : public PlayerBot {
   void Update(PlayerControl& control) override;
 
   // Called once at the end of the run, in the order added (steps' summaries).
-  void AddFinish(std::function<void()> finish);
+  void AddFinish(std::function<void(const Bot&)> finish);
   void Finish();
 
   // For steps: whether the reaction time since the last action has passed.
@@ -63,12 +63,14 @@ class Bot : public PlayerBot {
   int ballLimit = 0;
   // Arcade rounds that have reached the final table; after one the menu step picks nothing.
   int roundsPlayed = 0;
+  // Zombie games started: the run's closing line then tells what the bot did against them.
+  int zombieGames = 0;
 
  private:
   std::string mode_;
   std::map<std::string, Step> steps_;
   std::vector<Guard> guards_;
-  std::vector<std::function<void()>> finishers_;
+  std::vector<std::function<void(const Bot&)>> finishers_;
   std::string scene_;
   double sceneSince_ = 0;
   double lastAction_ = 0;

@@ -19,16 +19,19 @@ void AddCalibrationSteps(Bot& bot);
 // touches the kick button when no ball is in play. "arcadeScene": starts the round (the
 // calibration guard, or head-only the start "Button"), kicks or heads every ball of it, reads
 // the final table, then looks at "Button" (back to the menu). Logs "engine: bot kicks K goals G
-// headers H saves S" at the end of the run.
+// headers H saves S" at the end of the run (unless it played zombies).
 void AddFreePlaySteps(Bot& bot);
 // Free play's way with the ball for other scenes (no ball limit, no summary line): the kicks go
-// for the scene point `aim` gives, or for the goal when it gives none.
+// for the scene point `aim` gives, or for the goal when it gives none; `headed` (when set) is
+// called at each header.
 using BallPlayAim = std::function<std::optional<Vector3>()>;
-Bot::Step BallPlayStep(BallPlayAim aim);
+Bot::Step BallPlayStep(BallPlayAim aim, std::function<void()> headed = {});
 
 // "apocalypseScene": plays zombie mode with BallPlayStep, kicking at the nearest zombie; after
 // the first game looks at "Button" for a second one and ends the run 3 s after that one ends.
-// Logs "engine: bot zombie game N kills K goals G score S" at the end of each game.
+// Logs "engine: bot zombie game N kills K goals G score S" at the end of each game, and at the
+// end of the run (in place of free play's line) "engine: bot zombie kills K goals G headers H
+// games N", the sums of every game.
 void AddZombieSteps(Bot& bot);
 
 // "changeModeScene": looks at the mode button of the bot's mode until it is pressed ("" and

@@ -3,6 +3,7 @@
 // gaze, counting what it did.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,7 +40,8 @@ constexpr double kLastBallSeconds = 5;   // after the last ball of a limited run
 struct FreePlay {
   // What the kicks go for (a scene point); the goal when unset or when it gives none.
   BallPlayAim aim;
-  bool limited = true;  // the bot's ball limit ends the run
+  bool limited = true;             // the bot's ball limit ends the run
+  std::function<void()> onHeader;  // told of each header
   int kicks = 0, goals = 0, headers = 0, saves = 0;
   int drops = 0;  // balls asked of the drop machines by gaze (head-only play)
   double lastBall = 0;
@@ -183,6 +185,7 @@ bool Heading(FreePlay& fp, Bot& bot, const Bot::Context& c, BallManager* b) {
     if (!it->headed && Headed(*it, *b)) {
       it->headed = true;
       ++fp.headers;
+      if (fp.onHeader) fp.onHeader();
       Debug::Log("bot: header");
     }
     if (it->headed && it->stepped != Vec3::zero) {  // back to the spot
@@ -419,9 +422,10 @@ void ArcadeStep(FreePlay& fp, Bot& bot, const Bot::Context& c) {
 }
 }  // namespace
 
-Bot::Step BallPlayStep(BallPlayAim aim) {
+Bot::Step BallPlayStep(BallPlayAim aim, std::function<void()> headed) {
   auto fp = std::make_shared<FreePlay>();
   fp->aim = std::move(aim);
+  fp->onHeader = std::move(headed);
   fp->limited = false;
   return [fp](Bot& b, const Bot::Context& c) { FreePlayStep(*fp, b, c); };
 }
@@ -430,5 +434,7 @@ void AddFreePlaySteps(Bot& bot) {
   auto fp = std::make_shared<FreePlay>();
   bot.OnScene("freeScene", [fp](Bot& b, const Bot::Context& c) { FreePlayStep(*fp, b, c); });
   bot.OnScene("arcadeScene", [fp](Bot& b, const Bot::Context& c) { ArcadeStep(*fp, b, c); });
-  bot.AddFinish([fp] { fp->Report(); });
+  bot.AddFinish([fp](const Bot& b) {
+    if (b.zombieGames == 0) fp->Report();
+  });
 }

@@ -32,11 +32,12 @@ std::optional<Vector3> NearestZombie() {
 }
 
 struct ZombiePlay {
-  Bot::Step ballPlay = BallPlayStep(NearestZombie);
+  Bot::Step ballPlay = BallPlayStep(NearestZombie, [this] { ++headers; });
   bool listening = false;
   bool running = false;
-  int games = 0;  // finished
-  int kills = 0, goals = 0;
+  int games = 0;                                // finished
+  int kills = 0, goals = 0;                     // this game's
+  int allKills = 0, allGoals = 0, headers = 0;  // the games' before this one; every header
   double endedAt = 0, lookedAt = -1e9;
 
   void Listen() {
@@ -54,18 +55,26 @@ struct ZombiePlay {
   static bool GameRuns() {
     return FindObjectOfType<ZombieSpawner>() && !GameObject::Find("Button");
   }
-  void Started() {
+  void Started(Bot& bot) {
     running = true;
+    ++bot.zombieGames;
     kills = goals = 0;
     Debug::Log("bot: zombie game " + std::to_string(games + 1));
   }
   void Ended(double now) {
     running = false;
     ++games;
+    allKills += kills;
+    allGoals += goals;
     endedAt = now;
     Debug::Log("engine: bot zombie game " + std::to_string(games) + " kills " +
                std::to_string(kills) + " goals " + std::to_string(goals) + " score " +
                std::to_string(goals * 30 + kills * 10));
+  }
+  void Report() const {
+    const int k = allKills + (running ? kills : 0), g = allGoals + (running ? goals : 0);
+    Debug::Log("engine: bot zombie kills " + std::to_string(k) + " goals " + std::to_string(g) +
+               " headers " + std::to_string(headers) + " games " + std::to_string(games));
   }
 };
 
@@ -80,7 +89,7 @@ void LookAtButton(ZombiePlay& zp, Bot& bot, const Bot::Context& c) {
 void ZombieStep(ZombiePlay& zp, Bot& bot, const Bot::Context& c) {
   zp.Listen();
   bool runs = ZombiePlay::GameRuns();
-  if (runs && !zp.running) zp.Started();
+  if (runs && !zp.running) zp.Started(bot);
   if (!runs && zp.running) zp.Ended(c.now);
   if (zp.running) {
     zp.ballPlay(bot, c);
@@ -98,4 +107,7 @@ void ZombieStep(ZombiePlay& zp, Bot& bot, const Bot::Context& c) {
 void AddZombieSteps(Bot& bot) {
   auto zp = std::make_shared<ZombiePlay>();
   bot.OnScene("apocalypseScene", [zp](Bot& b, const Bot::Context& c) { ZombieStep(*zp, b, c); });
+  bot.AddFinish([zp](const Bot& b) {
+    if (b.zombieGames > 0) zp->Report();
+  });
 }

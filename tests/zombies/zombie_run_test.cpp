@@ -48,6 +48,28 @@ TEST(ZombieRun, TheBotPlaysTwoGamesAndTheLastScoreIsStored) {
     std::smatch s;
     ASSERT_TRUE(std::regex_search(prefs, s, std::regex("\"topZombieScore\": (\\d+)"))) << prefs;
     EXPECT_EQ(std::stoi(s[1]), score) << c.name;
+    // The run's closing line sums the games (and counts the headers); free play's line with
+    // its kicks and goals of the pitch is not there.
+    int kills = 0, goals = 0;
+    const std::regex each(R"(engine: bot zombie game \d kills (\d+) goals (\d+))");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), each); it != std::sregex_iterator();
+         ++it) {
+      kills += std::stoi((*it)[1]);
+      goals += std::stoi((*it)[2]);
+    }
+    std::smatch close;
+    ASSERT_TRUE(std::regex_search(
+        log, close,
+        std::regex(R"(engine: bot zombie kills (\d+) goals (\d+) headers (\d+) games 2\n)")))
+        << c.name;
+    EXPECT_EQ(std::stoi(close[1]), kills) << c.name;
+    EXPECT_EQ(std::stoi(close[2]), goals) << c.name;
+    const int headers = std::stoi(close[3]);
+    EXPECT_EQ(headers, static_cast<int>(All(log, "bot: header\n").size())) << c.name;
+    if (!c.kicks) {
+      EXPECT_GT(headers, 0) << c.name;
+    }
+    EXPECT_EQ(log.find("engine: bot kicks"), std::string::npos) << c.name;
     if (c.kicks) {
       std::string first = log.substr(starts[0], ends[0] - starts[0]);
       EXPECT_GT(All(first, "explosionAddForce").size(), 2u) << "zombies thrown by balls";
