@@ -86,6 +86,7 @@ void SyncManager::StartListening() {
 bool SyncManager::SendData(const uint8_t* data, size_t length) {
   if (!sender_) return false;
   if (sender_->Send(data, length)) return true;
+  if (sender_->unheard()) return false;  // no viewer runs: the normal state, no warning
   if (!warnedSend_) Debug::LogWarning("SendData(): " + sender_->lastError());
   warnedSend_ = true;
   return false;

@@ -39,6 +39,7 @@ struct UdpSender::Impl {
   asio::io_context io;
   asio::ip::udp::socket socket{io};
   asio::ip::udp::endpoint destination;
+  bool connected = false;
 };
 
 UdpSender::UdpSender(const UdpEndpoint& destination) : impl_(std::make_unique<Impl>()) {
@@ -47,16 +48,24 @@ UdpSender::UdpSender(const UdpEndpoint& destination) : impl_(std::make_unique<Im
   impl_->socket.open(asio::ip::udp::v4(), ec);
   if (!ec) impl_->socket.set_option(asio::socket_base::broadcast(true), ec);
   if (ec) throw std::runtime_error("cannot open a UDP socket: " + ec.message());
+  impl_->socket.connect(impl_->destination, ec);
+  impl_->connected = !ec;
 }
 
 UdpSender::~UdpSender() { Close(); }
 
 bool UdpSender::Send(const uint8_t* data, size_t length) {
+  unheard_ = false;
   if (!impl_->socket.is_open()) return false;
   asio::error_code ec;
-  impl_->socket.send_to(asio::buffer(data, length), impl_->destination, 0, ec);
-  if (ec) lastError_ = ec.message();
-  return !ec;
+  if (impl_->connected)
+    impl_->socket.send(asio::buffer(data, length), 0, ec);
+  else
+    impl_->socket.send_to(asio::buffer(data, length), impl_->destination, 0, ec);
+  if (!ec) return true;
+  unheard_ = ec == asio::error::connection_refused;
+  if (!unheard_) lastError_ = ec.message();  // the message allocates: only for real errors
+  return false;
 }
 
 void UdpSender::Close() {

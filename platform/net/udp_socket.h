@@ -23,17 +23,23 @@ std::optional<UdpEndpoint> ParseUdpEndpoint(const std::string& text);
 
 class UdpSender {
  public:
-  // Opens an unbound socket (the system picks the source port) with broadcasting allowed.
-  // Throws std::runtime_error when the address is not a numeric IPv4 address or the socket
-  // cannot be opened.
+  // Opens an unbound socket (the system picks the source port) with broadcasting allowed and
+  // connects it to the destination, so that the system looks the route up once and not for
+  // every datagram. A destination the system cannot connect to is sent to datagram by
+  // datagram instead (each send then reports its own error). Throws std::runtime_error when
+  // the address is not a numeric IPv4 address or the socket cannot be opened.
   explicit UdpSender(const UdpEndpoint& destination);
   ~UdpSender();
   UdpSender(const UdpSender&) = delete;
   UdpSender& operator=(const UdpSender&) = delete;
 
-  // Sends data[0, length) as one datagram; false when the system refused it. Allocates
-  // nothing.
+  // Sends data[0, length) as one datagram; false when it did not go out. Allocates nothing.
+  // A datagram that found no listener on its port makes the system answer the next send on
+  // the connected socket with "connection refused": that send is dropped, unheard() tells
+  // so, and the send after it goes out again.
   bool Send(const uint8_t* data, size_t length);
+  // Whether the last failed send failed only because nobody listened to the one before.
+  bool unheard() const { return unheard_; }
   // The system's text for the last failed send.
   const std::string& lastError() const { return lastError_; }
   void Close();
@@ -42,6 +48,7 @@ class UdpSender {
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::string lastError_;
+  bool unheard_ = false;
 };
 
 class UdpListener {

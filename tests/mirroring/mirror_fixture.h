@@ -17,11 +17,17 @@
 #include "sensorlink/game_mode.h"
 #include "tests/support/log_capture.h"
 
-// Collects every datagram that arrives on a loopback port the system picks.
+// A loopback port that was free a moment ago (nobody listens on it).
+inline uint16_t FreePort() {
+  UdpListener probe({"127.0.0.1", 0}, [](const uint8_t*, size_t) {});
+  return probe.port();
+}
+
+// Collects every datagram that arrives on a loopback port (0: one the system picks).
 class DatagramSink {
  public:
-  DatagramSink()
-      : listener_({"127.0.0.1", 0}, [this](const uint8_t* d, size_t n) {
+  explicit DatagramSink(uint16_t port = 0)
+      : listener_({"127.0.0.1", port}, [this](const uint8_t* d, size_t n) {
           std::lock_guard<std::mutex> lock(m_);
           got_.emplace_back(d, d + n);
         }) {}

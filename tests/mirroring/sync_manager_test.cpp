@@ -73,6 +73,31 @@ TEST_F(MirrorFixture, PlayerSendsOneWholeDatagramEveryFrame) {
       << player->debugText->text;
 }
 
+// No viewer runs: the system refuses a send now and then, which is no warning; a viewer that
+// starts later gets every frame's datagram from the one after its start on.
+TEST_F(MirrorFixture, APlayerWithoutAViewerSendsOnQuietlyAndALaterViewerGetsEveryFrame) {
+  const uint16_t port = FreePort();
+  SyncManager* player = Make(Mode::Player, 2, [&](SyncManager& s) {
+    s.destination = {"127.0.0.1", port};
+    s.debugText = GameObject::Create("NetDebug")->AddComponent<Text>();
+  });
+  Frames(30);
+  EXPECT_EQ(player->frame, 30);
+  for (const LogEntry& e : GameLog::Get().Captured()) EXPECT_EQ(e.level, 'I') << e.text;
+  EXPECT_TRUE(std::regex_match(player->debugText->text,
+                               std::regex(R"(FPS: \d+; Pack time: \d+; Send time: \d+)")))
+      << player->debugText->text;
+
+  DatagramSink viewer(port);
+  Frames(10);
+  const auto got = viewer.WaitFor(10);
+  ASSERT_GE(got.size(), 9u);  // the first frame's send may be the refused one
+  for (size_t i = 0; i < got.size(); ++i)
+    EXPECT_EQ(MirrorWire::ReadPacketNumber(got[i].data(), got[i].size()),
+              static_cast<int32_t>(40 - got.size() + 1 + i));
+  for (const LogEntry& e : GameLog::Get().Captured()) EXPECT_EQ(e.level, 'I') << e.text;
+}
+
 TEST_F(MirrorFixture, MoreThanNinetyNineObjectsSendNothingAndWarnOnce) {
   DatagramSink sink;
   Make(Mode::Player, 100, [&](SyncManager& s) { s.destination = {"127.0.0.1", sink.port()}; });
