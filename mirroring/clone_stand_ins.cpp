@@ -7,11 +7,22 @@ bool CloneStandIns::Matches(const GameObject& go) const {
          (name.empty() || go.name == name);
 }
 
-void CloneStandIns::LateUpdate() {
-  size_t next = 0;
+void CloneStandIns::FindClones() {
+  clones_.clear();
+  clones_.reserve(standIns.size());
   for (GameObject* go : Engine::Current().objects()) {
-    if (next == standIns.size()) break;
-    if (!go || !Matches(*go)) continue;
+    if (clones_.size() == standIns.size()) break;
+    if (go && Matches(*go)) clones_.push_back(go);
+  }
+  foundAt_ = Object::sceneVersion();
+  foundFor_ = standIns.size();
+  found_ = true;
+}
+
+void CloneStandIns::LateUpdate() {
+  if (!found_ || foundAt_ != Object::sceneVersion() || foundFor_ != standIns.size()) FindClones();
+  size_t next = 0;
+  for (GameObject* go : clones_) {
     GameObject* standIn = standIns[next++];
     if (!standIn) continue;
     const Transform* from = go->transform();

@@ -216,7 +216,7 @@ void Engine::Destroy(Object* o, float delay) {
     return;
   }
   if (o->destructionPending_) return;
-  o->destructionPending_ = true;
+  o->MarkDestructionPending();
   destroyQueue_.push_back(o);
   // The queue holds raw pointers; DestroyImmediate removes them (see below).
 }
@@ -279,7 +279,7 @@ void Engine::DestroyTree(GameObject* root) {
   std::vector<GameObject*> tree;
   CollectTree(root, tree);
   for (GameObject* go : tree) {
-    go->destructionPending_ = true;
+    go->MarkDestructionPending();
     if (go->routineCount_ > 0) routines_.StopAllOwnedBy(go);
     for (size_t i = 0; i < go->components_.size(); ++i) {
       Component* c = go->components_[i].get();

@@ -28,8 +28,8 @@ class GameObject final : public Object {
 
   ~GameObject() override;
 
-  std::string name;
-  std::string tag = "Untagged";
+  Label name;
+  Label tag = "Untagged";
   int layer = 0;
 
   Transform* transform() { return transform_; }
