@@ -62,8 +62,8 @@ void FootScript::FixedUpdate() {
   }
   if (!footPivot) return;
   const float t = std::min(1.f, Time::fixedDeltaTime() * 2000.f);
-  transform()->SetPosition(
-      Vec3::LerpUnclamped(transform()->position(), footPivot->position() - kBelowPivot, t));
+  place_.Set(transform(),
+             Vec3::LerpUnclamped(transform()->position(), footPivot->position() - kBelowPivot, t));
 }
 
 void FootScript::OnTriggerEnter(Collider* other) {

@@ -14,6 +14,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
 #include "platform/math/vecmath.h"
+#include "sensorlink/kept_pose.h"
 
 class Collider;
 
@@ -43,4 +44,5 @@ class FootScript : public Behaviour {
 
  private:
   std::string logLine_;
+  KeptPosition place_;  // following the pivot
 };

@@ -28,14 +28,14 @@ void ShinScript::Span(bool interpolate) {
   }
   if (segment) {
     const Vector3 s = segment->localScale();
-    segment->SetLocalScale({s.x, length, s.z});
+    SetLocalScaleIfChanged(segment, {s.x, length, s.z});
     if (!segment->gameObject()->activeSelf()) segment->gameObject()->SetActive(true);
   }
   const Vector3 middle = knee - v * 0.5f;
   const Quaternion along = Quat::LookRotation(v) * kAlongY;
   if (interpolate) {
     const float t = std::min(1.f, Time::fixedDeltaTime() * 2000.f);
-    transform()->SetPosition(Vec3::LerpUnclamped(transform()->position(), middle, t));
+    place_.Set(transform(), Vec3::LerpUnclamped(transform()->position(), middle, t));
     if (rb)
       rb->MoveRotation(along);
     else

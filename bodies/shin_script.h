@@ -5,6 +5,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
+#include "sensorlink/kept_pose.h"
 
 class Rigidbody;
 
@@ -19,4 +20,6 @@ class ShinScript : public Behaviour {
 
  private:
   void Span(bool interpolate);
+
+  KeptPosition place_;  // between the knee and the foot
 };

@@ -181,10 +181,13 @@ void HeadSkeletonMover::UpdateBars() {
       continue;
     }
     Transform* t = bar->transform();
-    t->SetPosition(from);
-    t->SetRotation(Quat::LookRotation(d, Vec3::up));
-    const Vector3 s = t->localScale();
-    t->SetLocalScale({s.x, s.y, length});
+    if (!barPlaces_[i].Holds(t, {from, d})) {
+      t->SetPosition(from);
+      t->SetRotation(Quat::LookRotation(d, Vec3::up));
+      const Vector3 s = t->localScale();
+      t->SetLocalScale({s.x, s.y, length});
+      barPlaces_[i].Remember(t, {from, d});
+    }
     SetActiveIfChanged(bar, true);
   }
 }
@@ -192,7 +195,7 @@ void HeadSkeletonMover::UpdateBars() {
 void HeadSkeletonMover::PlaceHead(const nuitrack::Skeleton& skeleton) {
   const Quaternion r = camTr ? camTr->rotation() : Quat::identity;
   const Vector3 n = Target(J::Neck, skeleton);
-  transform()->SetPosition(n + r * Vector3{0, neckHeadDistance, 0});
+  headPlace_.Set(transform(), n + r * Vector3{0, neckHeadDistance, 0});
   const Marker& m = markers_[Index(J::Head)];
   GameObject* head = m.object;
   if (!head) return;

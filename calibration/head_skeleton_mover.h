@@ -18,6 +18,7 @@
 #include "platform/engine/prefab.h"
 #include "platform/math/vecmath.h"
 #include "platform/sensor/nuitrack.h"
+#include "sensorlink/kept_pose.h"
 
 class Rigidbody;
 
@@ -66,4 +67,6 @@ class HeadSkeletonMover : public Behaviour {
 
   std::array<Marker, nuitrack::kJointCount> markers_;    // by joint type
   std::array<Vector3, nuitrack::kJointCount> placed_{};  // where the bars' ends are this tick
+  std::array<KeptBar, 14> barPlaces_;
+  KeptPosition headPlace_;
 };

@@ -27,6 +27,9 @@ inline void SetLocalPositionIfChanged(Transform* t, const Vector3& p) {
 inline void SetLocalRotationIfChanged(Transform* t, const Quaternion& q) {
   if (!SameBits(t->localRotation(), Quat::Normalize(q))) t->SetLocalRotation(q);
 }
+inline void SetLocalScaleIfChanged(Transform* t, const Vector3& s) {
+  if (!SameBits(t->localScale(), s)) t->SetLocalScale(s);
+}
 
 template <class V>
 class KeptPose {
@@ -61,3 +64,9 @@ class KeptSetter : public KeptPose<V> {
 
 using KeptPosition = KeptSetter<Vector3, &Transform::SetPosition>;
 using KeptRotation = KeptSetter<Quaternion, &Transform::SetRotation>;
+
+// A bar between two points is placed again only when its ends moved.
+struct BarEnds {
+  Vector3 from, along;
+};
+using KeptBar = KeptPose<BarEnds>;

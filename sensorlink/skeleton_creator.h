@@ -82,12 +82,8 @@ class SkeletonCreator : public Behaviour {
   void PlaceBones();
 
   Ref<SkeletonCreatorController> controller_;
-  // A bar is placed again only when its ends moved.
-  struct BarEnds {
-    Vector3 from, along;
-  };
   std::array<Ref<GameObject>, nuitrack::kJointCount> markers_;  // the joints, by joint type
   std::array<Vector3, nuitrack::kJointCount> placed_{};         // the shown markers this frame
   std::array<KeptPosition, nuitrack::kJointCount> markerPlaces_;
-  std::array<KeptPose<BarEnds>, kBones> barPlaces_;
+  std::array<KeptBar, kBones> barPlaces_;
 };

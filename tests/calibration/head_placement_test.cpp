@@ -290,6 +290,33 @@ TEST_F(MarkerBody, CloseMarkersHideTheirBarAndLostJointsHideMarkers) {
   for (const auto& bar : mover->connections) EXPECT_FALSE(bar->activeSelf());
 }
 
+// A player standing still leaves his rig alone once the markers have arrived (no bar is placed
+// again, so nothing below it is worked out again); moving a hand moves only the bar it ends.
+TEST_F(MarkerBody, AStillPlayersBarsStayPutAndOnlyTheMovedOnesArePlacedAgain) {
+  auto s = synthetic::TPose();
+  synthetic::Track(s);
+  Steps(150);
+  auto versions = [&] {
+    std::vector<unsigned long long> v;
+    for (const auto& bar : mover->connections) v.push_back(bar->transform()->worldVersion());
+    v.push_back(rig->transform()->worldVersion());
+    return v;
+  };
+  const std::vector<unsigned long long> settled = versions();
+  const float wristBar = mover->connections[0]->transform()->localScale().z;
+  Steps(10);
+  EXPECT_EQ(versions(), settled);
+  for (const auto& bar : mover->connections) EXPECT_TRUE(bar->activeSelf());
+  EXPECT_EQ(mover->connections[0]->transform()->localScale().z, wristBar);
+  synthetic::SetJoint(s, JointType::LeftWrist, {950, 550, 2500});  // the hand out by 0.2 m
+  synthetic::Track(s);
+  Steps(60);
+  const std::vector<unsigned long long> moved = versions();
+  EXPECT_NE(moved[0], settled[0]);  // LeftWrist - LeftElbow
+  EXPECT_NEAR(mover->connections[0]->transform()->localScale().z, wristBar + 0.2f, 0.02f);
+  for (size_t i = 1; i < moved.size(); ++i) EXPECT_EQ(moved[i], settled[i]) << i;
+}
+
 TEST_F(MarkerBody, HeadRigSitsAboveTheNeckAlongTheCameraUpAxis) {
   synthetic::Track(synthetic::TPose());
   const Vector3 neck = 0.001f * synthetic::Real(synthetic::TPose(), JointType::Neck);
