@@ -8,22 +8,26 @@
 #include "platform/engine/game_object.h"
 
 void Transform::UpdateWorld() const {
-  glm::mat3 local = glm::mat3_cast(localRotation_);
-  for (int i = 0; i < 3; ++i) local[i] *= localScale_[i];
   if (parent_) {
     const WorldPose& up = parent_->World();
-    world_.position = parent_->ChainPoint(localPosition_);
+    world_.position = parent_->Linear() * localPosition_ + up.position;
     world_.rotation = up.rotation * localRotation_;
     world_.scale = up.scale * localScale_;
-    world_.linear = up.linear * local;
   } else {
     world_.position = localPosition_;
     world_.rotation = localRotation_;
     world_.scale = localScale_;
-    world_.linear = local;
   }
   world_.version = ++worldVersions_;
   stale_ = false;
+  linearStale_ = true;
+}
+
+void Transform::UpdateLinear() const {
+  glm::mat3 local = glm::mat3_cast(localRotation_);
+  for (int i = 0; i < 3; ++i) local[i] *= localScale_[i];
+  world_.linear = parent_ ? parent_->Linear() * local : local;
+  linearStale_ = false;
 }
 
 void Transform::MarkStale() {
@@ -32,10 +36,23 @@ void Transform::MarkStale() {
     if (!c->stale_) c->MarkStale();
 }
 
-// The parent chain one step at a time, as the world position has always been worked out.
-Vector3 Transform::ChainPoint(const Vector3& p) const {
-  Vector3 local = localRotation_ * (localScale_ * p) + localPosition_;
-  return parent_ ? parent_->ChainPoint(local) : local;
+void Transform::UpdateInverse() const {
+  // Parent space to local: unscale(unrotate(p - localPosition)), as one matrix.
+  glm::mat3 local = glm::transpose(glm::mat3_cast(localRotation_));
+  for (int row = 0; row < 3; ++row) {
+    float s = localScale_[row];
+    float k = s != 0.f ? 1.f / s : 0.f;
+    for (int col = 0; col < 3; ++col) local[col][row] *= k;
+  }
+  if (parent_) {
+    const InversePose& up = parent_->Inverse();
+    inverse_.linear = local * up.linear;
+    inverse_.offset = local * (up.offset - localPosition_);
+  } else {
+    inverse_.linear = local;
+    inverse_.offset = local * -localPosition_;
+  }
+  inverse_.version = world_.version;
 }
 
 void Transform::SetPosition(const Vector3& p) {
@@ -54,16 +71,12 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
-  const WorldPose& w = World();
-  return w.linear * p + w.position;
+  return Linear() * p + World().position;
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
-  Vector3 inParent = parent_ ? parent_->InverseTransformPoint(p) : p;
-  Vector3 unrotated = Quat::Inverse(localRotation_) * (inParent - localPosition_);
-  auto safe = [](float v, float s) { return s != 0.f ? v / s : 0.f; };
-  return {safe(unrotated.x, localScale_.x), safe(unrotated.y, localScale_.y),
-          safe(unrotated.z, localScale_.z)};
+  const InversePose& i = Inverse();
+  return i.linear * p + i.offset;
 }
 
 Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation() * d; }
@@ -72,11 +85,9 @@ Vector3 Transform::InverseTransformDirection(const Vector3& d) const {
   return Quat::Inverse(rotation()) * d;
 }
 
-Vector3 Transform::TransformVector(const Vector3& v) const { return World().linear * v; }
+Vector3 Transform::TransformVector(const Vector3& v) const { return Linear() * v; }
 
-Vector3 Transform::InverseTransformVector(const Vector3& v) const {
-  return InverseTransformPoint(v + position()) - InverseTransformPoint(position());
-}
+Vector3 Transform::InverseTransformVector(const Vector3& v) const { return Inverse().linear * v; }
 
 void Transform::LookAt(const Vector3& worldPoint, const Vector3& worldUp) {
   Vector3 d = worldPoint - position();
@@ -162,8 +173,7 @@ int Transform::GetSiblingIndex() const {
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
-  const WorldPose& w = World();
-  Matrix4x4 m(w.linear);
-  m[3] = Vector4(w.position, 1.f);
+  Matrix4x4 m(Linear());
+  m[3] = Vector4(World().position, 1.f);
   return m;
 }

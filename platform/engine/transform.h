@@ -82,7 +82,7 @@ class Transform final : public Component {
   friend class GameObject;
   friend class Engine;
   // The world pose of this transform: rotation and scale (to the parent chain's product) and
-  // the local-to-world linear part of its matrix.
+  // the local-to-world linear part of its matrix (worked out on its first read).
   struct WorldPose {
     Vector3 position{0.f};
     Quaternion rotation{1, 0, 0, 0};
@@ -90,22 +90,41 @@ class Transform final : public Component {
     glm::mat3 linear{1.f};
     unsigned long long version = 0;
   };
+  // World to local: linear * p + offset. A zero scale maps its axis to zero. Worked out on the
+  // first inverse read after the world pose changed.
+  struct InversePose {
+    glm::mat3 linear{1.f};
+    Vector3 offset{0.f};
+    unsigned long long version = 0;  // the world version it was worked out for
+  };
   const WorldPose& World() const {
     if (stale_) UpdateWorld();
     return world_;
   }
+  const glm::mat3& Linear() const {
+    World();
+    if (linearStale_) UpdateLinear();
+    return world_.linear;
+  }
+  const InversePose& Inverse() const {
+    if (World().version != inverse_.version) UpdateInverse();
+    return inverse_;
+  }
   void UpdateWorld() const;
+  void UpdateLinear() const;
+  void UpdateInverse() const;
   // A change of this pose or parent: counted, and the world poses below made stale.
   void Moved() {
     ++changeCount_;
     if (!stale_) MarkStale();
   }
   void MarkStale();
-  Vector3 ChainPoint(const Vector3& p) const;
 
   // Stale implies every descendant stale too, so marking stops at a stale one.
   mutable bool stale_ = true;
+  mutable bool linearStale_ = true;
   mutable WorldPose world_;
+  mutable InversePose inverse_;
   Vector3 localPosition_{0.f};
   Quaternion localRotation_{1, 0, 0, 0};
   Vector3 localScale_{1.f};

@@ -83,6 +83,62 @@ TEST_F(Objects, WorldPosesFollowEveryChangeUpTheChain) {
   ExpectVec(b->position(), {9, 9, 7});  // the old parent's own child still follows it
 }
 
+// World to local, worked out one parent at a time: what the kept inverse must agree with.
+Vector3 ToLocalOneStepAtATime(const Transform* t, const Vector3& world) {
+  Vector3 p = t->parent() ? ToLocalOneStepAtATime(t->parent(), world) : world;
+  Vector3 r = Quat::Inverse(t->localRotation()) * (p - t->localPosition());
+  Vector3 s = t->localScale();
+  return {s.x != 0.f ? r.x / s.x : 0.f, s.y != 0.f ? r.y / s.y : 0.f,
+          s.z != 0.f ? r.z / s.z : 0.f};
+}
+
+// The kept world-to-local inverse follows every change up the chain, for turned and unevenly
+// scaled parents, and a zero scale maps its axis to zero.
+TEST_F(Objects, InversesFollowEveryChangeUpTheChain) {
+  Transform* a = GameObject::Create("a")->transform();
+  Transform* b = GameObject::Create("b", a)->transform();
+  Transform* c = GameObject::Create("c", b)->transform();
+  struct Change {
+    const char* what;
+    Transform* t;
+    Vector3 position, euler, scale;
+  };
+  const Change changes[] = {
+      {"leaf moved", c, {0.5f, 0, 1}, {0, 0, 0}, {1, 1, 1}},
+      {"middle turned and stretched", b, {1, 0, 0}, {0, 90, 0}, {2, 1, 0.5f}},
+      {"root turned about two axes", a, {0, 2, 0}, {30, 0, 45}, {1, 1, 1}},
+      {"root scaled unevenly", a, {3, -1, 2}, {10, 20, 30}, {1, 3, 0.25f}},
+      {"leaf turned", c, {0, 1, 0}, {0, 0, 60}, {1.5f, 1.5f, 1.5f}},
+      {"middle flattened to nothing in y", b, {1, 0, 0}, {0, 90, 0}, {2, 0, 0.5f}},
+  };
+  const Vector3 points[] = {{0, 0, 0}, {1, 2, 3}, {-4, 0.5f, 7}};
+  for (const Change& ch : changes) {
+    SCOPED_TRACE(ch.what);
+    for (const Vector3& p : points) c->InverseTransformPoint(p);  // read: kept until the change
+    ch.t->SetLocalPosition(ch.position);
+    ch.t->SetLocalRotation(Quat::Euler(ch.euler));
+    ch.t->SetLocalScale(ch.scale);
+    for (const Transform* t : {a, b, c}) {
+      for (const Vector3& p : points) {
+        ExpectVec(t->InverseTransformPoint(p), ToLocalOneStepAtATime(t, p), 1e-3f);
+        ExpectVec(t->InverseTransformVector(p),
+                  ToLocalOneStepAtATime(t, p) - ToLocalOneStepAtATime(t, Vec3::zero), 1e-3f);
+      }
+    }
+  }
+  // With no zero scale up the chain, the inverse undoes the forward map.
+  b->SetLocalScale({2, 1, 0.5f});
+  for (const Vector3& p : points) {
+    ExpectVec(c->InverseTransformPoint(c->TransformPoint(p)), p, 1e-4f);
+    ExpectVec(c->TransformPoint(c->InverseTransformPoint(p)), p, 1e-4f);
+    ExpectVec(c->InverseTransformVector(c->TransformVector(p)), p, 1e-4f);
+  }
+  // Moving the child under a moved parent lands it where it was asked to be.
+  a->SetPositionAndRotation({-2, 0, 5}, Quat::Euler(0, -70, 0));
+  c->SetPosition({4, 4, 4});
+  ExpectVec(c->position(), {4, 4, 4});
+}
+
 TEST_F(Objects, LookAtPointsForwardAtTheTarget) {
   Transform* t = GameObject::Create("eye")->transform();
   t->SetPosition({0, 1, 0});
