@@ -141,6 +141,7 @@ GameObject* Engine::CreateObject(std::string name, Transform* parent) {
   go->transform_ = t.get();
   go->components_.push_back(std::move(t));
   objects_.push_back(go);
+  ++GameObject::setVersion_;
   if (parent) go->transform_->SetParent(parent, false);
   return go;
 }
@@ -311,6 +312,7 @@ void Engine::DestroyTree(GameObject* root) {
                  static_cast<Object*>(nullptr));
   }
   listsDirty_ = true;
+  ++GameObject::setVersion_;
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
     (*it)->transform_->children_.clear();
     delete *it;

@@ -3,9 +3,11 @@
 // each); the static facades (Time, SceneManager, Application, ...) reach the current one.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/engine/game_object.h"
@@ -128,6 +130,25 @@ class Engine {
   void DeactivateComponent(Component* c);
   void CompactLists();
 
+  // Every component of one type (or derived from it) in the order a walk of the objects and
+  // their components meets them, kept until any object or component comes or goes. Activity
+  // and destruction are read at each lookup.
+  struct Indexed {
+    Component* component;
+    void* cast;  // the component as the indexed type
+    bool Live(bool includeInactive) const {
+      return !component->destroyed_ &&
+             (includeInactive || component->owner_->activeInHierarchy_);
+    }
+  };
+  struct TypeIndex {
+    const std::type_info* type;
+    unsigned long long version;
+    std::vector<Indexed> found;
+  };
+  template <class T>
+  const std::vector<Indexed>& IndexOf() const;
+
   std::vector<std::unique_ptr<GameObject>> owned_;
   std::vector<GameObject*> objects_;
   std::vector<Behaviour*> behaviours_;
@@ -141,6 +162,7 @@ class Engine {
   std::vector<TimedDestroy> timedDestroys_;
   std::vector<EngineSystem*> systems_;
   std::vector<SceneInfo> scenes_;
+  mutable std::vector<TypeIndex> typeIndex_;
   RoutineScheduler routines_;
   TimeState time_;
   std::string activeScene_;
@@ -154,11 +176,27 @@ class Engine {
 };
 
 template <class T>
-T* Engine::FindObjectOfType(bool includeInactive) const {
-  for (GameObject* go : objects_) {
-    if (!go || (!includeInactive && !go->activeInHierarchy())) continue;
-    if (T* t = go->GetComponent<T>()) return t;
+const std::vector<Engine::Indexed>& Engine::IndexOf() const {
+  const std::type_info* type = &typeid(T);
+  auto it = std::find_if(typeIndex_.begin(), typeIndex_.end(),
+                         [&](const TypeIndex& i) { return i.type == type; });
+  TypeIndex* index = it != typeIndex_.end() ? &*it : &typeIndex_.emplace_back(TypeIndex{type, 0, {}});
+  if (index->version != GameObject::setVersion_) {
+    index->found.clear();
+    for (GameObject* go : objects_) {
+      if (!go) continue;
+      for (auto& c : go->components_)
+        if (T* t = dynamic_cast<T*>(c.get())) index->found.push_back({c.get(), t});
+    }
+    index->version = GameObject::setVersion_;
   }
+  return index->found;
+}
+
+template <class T>
+T* Engine::FindObjectOfType(bool includeInactive) const {
+  for (const Indexed& e : IndexOf<T>())
+    if (e.Live(includeInactive)) return static_cast<T*>(e.cast);
   return nullptr;
 }
 
@@ -172,10 +210,8 @@ std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
 template <class T>
 void Engine::FindObjectsOfType(std::vector<T*>& out, bool includeInactive) const {
   out.clear();
-  for (GameObject* go : objects_) {
-    if (!go || (!includeInactive && !go->activeInHierarchy())) continue;
-    go->GetComponents(out);
-  }
+  for (const Indexed& e : IndexOf<T>())
+    if (e.Live(includeInactive)) out.push_back(static_cast<T*>(e.cast));
 }
 
 // Facades in the style game code is written in.

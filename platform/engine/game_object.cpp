@@ -53,6 +53,6 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->owner_ = this;
   components_.push_back(std::move(c));
-  ++componentsVersion_;
+  ComponentsChanged();
   Engine::Current().Register(raw);
 }

@@ -124,7 +124,10 @@ class GameObject final : public Object {
   }
   void Attach(std::unique_ptr<Component> c);
   // A component was added, removed or destroyed: the remembered lookups are stale.
-  void ComponentsChanged() { ++componentsVersion_; }
+  void ComponentsChanged() {
+    ++componentsVersion_;
+    ++setVersion_;
+  }
   template <class T, class F>
   bool Walk(bool includeInactive, F&& f) const;
 
@@ -135,6 +138,8 @@ class GameObject final : public Object {
   bool kept_ = false;
   int routineCount_ = 0;
   unsigned componentsVersion_ = 0;
+  // Grows whenever any object or component anywhere comes or goes (the engine's type index).
+  static inline unsigned long long setVersion_ = 1;
   struct LookupEntry {
     const std::type_info* type = nullptr;
     unsigned version = 0;

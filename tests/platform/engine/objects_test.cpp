@@ -169,6 +169,53 @@ TEST_F(Objects, LookupsSeeActiveObjectsOnly) {
   EXPECT_EQ(root->GetComponentInChildren<Marker>(true), m);
 }
 
+// Lookups of every object of a type follow each object and component that comes or goes,
+// keep the order of the objects and of their components, and read activity at each call.
+TEST_F(Objects, TypeLookupsFollowEveryObjectAndComponentThatComesOrGoes) {
+  struct Base : Behaviour {};
+  struct Derived : Base {};
+  struct Other : Behaviour {};
+  GameObject* first = GameObject::Create("first");
+  GameObject* second = GameObject::Create("second");
+  Base* b1 = first->AddComponent<Base>();
+  Derived* d2 = second->AddComponent<Derived>();
+  Other* o = second->AddComponent<Other>();
+  std::vector<Base*> found;
+  auto all = [&](bool includeInactive = false) {
+    FindObjectsOfType(found, includeInactive);
+    return found;
+  };
+  EXPECT_EQ(all(), (std::vector<Base*>{b1, d2}));
+  EXPECT_EQ(FindObjectsOfType<Other>(), (std::vector<Other*>{o}));
+  EXPECT_EQ(FindObjectOfType<Derived>(), d2);
+  // Added to an earlier object: in object order, then in component order.
+  Base* b1b = first->AddComponent<Base>();
+  EXPECT_EQ(all(), (std::vector<Base*>{b1, b1b, d2}));
+  GameObject* third = GameObject::Create("third", first->transform());
+  Derived* d3 = third->AddComponent<Derived>();
+  EXPECT_EQ(all(), (std::vector<Base*>{b1, b1b, d2, d3}));
+  // Activity is read at the call; nothing came or went.
+  first->SetActive(false);
+  EXPECT_EQ(all(), (std::vector<Base*>{d2}));
+  EXPECT_EQ(all(true), (std::vector<Base*>{b1, b1b, d2, d3}));
+  EXPECT_EQ(FindObjectOfType<Base>(), d2);
+  first->SetActive(true);
+  EXPECT_EQ(FindObjectOfType<Base>(), b1);
+  // Destroyed at once: gone. Destroyed at the end of the frame: found until then.
+  DestroyImmediate(b1);
+  EXPECT_EQ(all(), (std::vector<Base*>{b1b, d2, d3}));
+  Destroy(second);
+  EXPECT_EQ(all(), (std::vector<Base*>{b1b, d2, d3}));
+  engine.Frame(0.02);
+  EXPECT_EQ(all(), (std::vector<Base*>{b1b, d3}));
+  EXPECT_EQ(FindObjectsOfType<Other>(), std::vector<Other*>{});
+  DestroyImmediate(first);  // with its child
+  EXPECT_EQ(all(true), std::vector<Base*>{});
+  EXPECT_EQ(FindObjectOfType<Base>(true), nullptr);
+  Derived* late = GameObject::Create("late")->AddComponent<Derived>();
+  EXPECT_EQ(all(), (std::vector<Base*>{late}));
+}
+
 // Destroys every other "Victim" during its tick; the victims must stay usable until the end
 // of the frame and be gone after it.
 struct Victim : Behaviour {
