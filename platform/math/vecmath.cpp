@@ -40,15 +40,6 @@ float SmoothStep(float from, float to, float t) {
 }  // namespace Mathf
 
 namespace Vec3 {
-float Magnitude(const Vector3& v) { return std::sqrt(glm::dot(v, v)); }
-float SqrMagnitude(const Vector3& v) { return glm::dot(v, v); }
-Vector3 Normalized(const Vector3& v) {
-  float m = Magnitude(v);
-  return m > 1e-5f ? v / m : Vector3(0.f);
-}
-float Distance(const Vector3& a, const Vector3& b) { return Magnitude(a - b); }
-float Dot(const Vector3& a, const Vector3& b) { return glm::dot(a, b); }
-Vector3 Cross(const Vector3& a, const Vector3& b) { return glm::cross(a, b); }
 float Angle(const Vector3& from, const Vector3& to) {
   float denom = std::sqrt(SqrMagnitude(from) * SqrMagnitude(to));
   if (denom < 1e-15f) return 0.f;
@@ -150,8 +141,6 @@ Quaternion LookRotation(const Vector3& forward, const Vector3& up) {
   return glm::normalize(glm::quat_cast(m));
 }
 
-float Dot(const Quaternion& a, const Quaternion& b) { return glm::dot(a, b); }
-
 float Angle(const Quaternion& a, const Quaternion& b) {
   float d = std::min(std::fabs(Dot(glm::normalize(a), glm::normalize(b))), 1.f);
   return d > 1.f - 1e-6f ? 0.f : std::acos(d) * 2.f * Mathf::Rad2Deg;
@@ -194,8 +183,6 @@ Quaternion FromToRotation(const Vector3& from, const Vector3& to) {
   Vector3 axis = Vec3::Cross(a, b);
   return glm::normalize(Quaternion(1.f + c, axis.x, axis.y, axis.z));
 }
-Quaternion Inverse(const Quaternion& q) { return glm::inverse(q); }
-Quaternion Normalize(const Quaternion& q) { return glm::normalize(q); }
 Quaternion FromRows(const float m[9]) {
   glm::mat3 c(m[0], m[3], m[6], m[1], m[4], m[7], m[2], m[5], m[8]);  // columns
   return glm::normalize(glm::quat_cast(c));

@@ -9,6 +9,7 @@
 #ifndef GLM_FORCE_CTOR_INIT
 #define GLM_FORCE_CTOR_INIT
 #endif
+#include <cmath>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -53,12 +54,15 @@ inline constexpr Vector3 forward{0, 0, 1};
 inline constexpr Vector3 back{0, 0, -1};
 inline constexpr Vector3 right{1, 0, 0};
 inline constexpr Vector3 left{-1, 0, 0};
-float Magnitude(const Vector3& v);
-float SqrMagnitude(const Vector3& v);
-Vector3 Normalized(const Vector3& v);  // zero for vectors shorter than 1e-5
-float Distance(const Vector3& a, const Vector3& b);
-float Dot(const Vector3& a, const Vector3& b);
-Vector3 Cross(const Vector3& a, const Vector3& b);
+inline float SqrMagnitude(const Vector3& v) { return glm::dot(v, v); }
+inline float Magnitude(const Vector3& v) { return std::sqrt(glm::dot(v, v)); }
+inline Vector3 Normalized(const Vector3& v) {  // zero for vectors shorter than 1e-5
+  float m = Magnitude(v);
+  return m > 1e-5f ? v / m : Vector3(0.f);
+}
+inline float Distance(const Vector3& a, const Vector3& b) { return Magnitude(a - b); }
+inline float Dot(const Vector3& a, const Vector3& b) { return glm::dot(a, b); }
+inline Vector3 Cross(const Vector3& a, const Vector3& b) { return glm::cross(a, b); }
 float Angle(const Vector3& from, const Vector3& to);  // unsigned, degrees
 float SignedAngle(const Vector3& from, const Vector3& to, const Vector3& axis);
 Vector3 Lerp(const Vector3& a, const Vector3& b, float t);  // t clamped
@@ -81,14 +85,14 @@ Vector3 EulerAngles(const Quaternion& q);  // each in [0, 360)
 Quaternion AngleAxis(float degrees, const Vector3& axis);
 Quaternion LookRotation(const Vector3& forward, const Vector3& up = Vec3::up);
 float Angle(const Quaternion& a, const Quaternion& b);  // degrees, 0 to 180
-float Dot(const Quaternion& a, const Quaternion& b);
+inline float Dot(const Quaternion& a, const Quaternion& b) { return glm::dot(a, b); }
 Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);  // t clamped
 Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t);
 Quaternion Lerp(const Quaternion& a, const Quaternion& b, float t);  // normalised, t clamped
 Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees);
 Quaternion FromToRotation(const Vector3& from, const Vector3& to);
-Quaternion Inverse(const Quaternion& q);
-Quaternion Normalize(const Quaternion& q);
+inline Quaternion Inverse(const Quaternion& q) { return glm::inverse(q); }
+inline Quaternion Normalize(const Quaternion& q) { return glm::normalize(q); }
 // Builds a rotation from a 3x3 matrix given row by row (as the sensor's orientations are).
 Quaternion FromRows(const float m[9]);
 }  // namespace Quat
