@@ -160,4 +160,84 @@ TEST_F(Headers, WithoutABounceTheBestHeaderStopsShort) {
   EXPECT_GT(f.nearestZ, kGoalLineZ + 3);
 }
 
+// The search for the best head place stops early and skips what cannot win; it must still pick
+// what trying every place gives: the cheapest, the first of equal ones.
+TEST(HeaderAimSearch, PicksWhatTryingEveryPlaceGives) {
+  struct Case {
+    const char* name;
+    Vector3 from;        // where the ball is thrown from
+    float seconds;       // its flight to the middle of the head places
+    Vector3 target;      // what the header goes for
+    float bounce, grip;  // of ball and head
+    bool turns;
+    bool cloud;  // head places on a sphere round a camera (gaze), or a flat grid (steps)
+  };
+  const Case cases[] = {
+      {"from the left, high",
+       {6.f, 2.5f, -2.f},
+       1.1f,
+       {2.5f, 0.5f, -12.f},
+       0.8f,
+       0.5f,
+       true,
+       false},
+      {"from the right, low", {-6.f, 1.2f, -1.f}, 0.9f, {-3.f, 1.f, -12.f}, 0.8f, 0.5f, true, true},
+      {"frozen ball", {5.f, 2.f, -3.f}, 1.f, {-2.2f, 0.5f, -12.f}, 0.7f, 0.6f, false, false},
+      {"straight at the head", {0.f, 2.f, -6.f}, 0.8f, {2.f, 0.5f, -12.f}, 0.8f, 0.4f, true, true},
+      {"no bounce: every header stops short",
+       {6.f, 2.5f, -2.f},
+       1.1f,
+       {2.5f, 0.5f, -12.f},
+       0.f,
+       0.f,
+       true,
+       false},
+  };
+  int aimed = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeaderWorld w;
+    w.headBounce = c.bounce;
+    w.headFriction = c.grip;
+    w.ballTurns = c.turns;
+    w.grassBounce = 0.6f;
+    w.grassFriction = 0.6f;
+    const Vector3 middle{0.f, 1.6f, 0.5f};
+    std::vector<Vector3> heads;
+    if (c.cloud) {
+      const Vector3 camera = middle + Vector3{0, -0.1f, 0.1f};
+      for (float yaw = -60; yaw <= 60; yaw += 4)
+        for (float pitch = -50; pitch <= 30; pitch += 4) {
+          const float y = glm::radians(yaw), p = glm::radians(pitch);
+          heads.push_back(camera + 0.15f * Vector3{std::sin(y) * std::cos(p), std::sin(p),
+                                                   -std::cos(y) * std::cos(p)});
+        }
+    } else {
+      for (float dx = -0.3f; dx <= 0.301f; dx += 0.02f)
+        for (float dz = -0.3f; dz <= 0.301f; dz += 0.02f)
+          heads.push_back(middle + Vector3{dx, 0, dz});
+    }
+    const HeaderBall ball{c.from, (middle - c.from) / c.seconds - 0.5f * w.gravity * c.seconds};
+    // Every place, each flight followed to its end.
+    std::optional<HeaderAim> every;
+    for (size_t i = 0; i < heads.size(); ++i) {
+      std::optional<HeadedBall> headed = PredictHeader(w, ball, heads[i]);
+      if (!headed) continue;
+      const float cost = MissCost(w, headed->ball, c.target, 1.f);
+      if (!every || cost < every->cost) every = HeaderAim{i, cost, headed->seconds};
+    }
+    ASSERT_TRUE(every.has_value());
+    std::optional<HeaderAim> best = BestHead(w, ball, heads, c.target, 1.f);
+    ASSERT_TRUE(best.has_value());
+    EXPECT_EQ(best->index, every->index);
+    EXPECT_EQ(best->cost, every->cost);
+    EXPECT_EQ(best->seconds, every->seconds);
+    aimed += every->cost < 1000.f;
+    if (c.bounce == 0) {
+      EXPECT_GT(every->cost, 1000.f);
+    }
+  }
+  EXPECT_GE(aimed, 3) << "most cases have a header that reaches the target";
+}
+
 }  // namespace
