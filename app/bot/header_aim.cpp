@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "bodies/head_for_vico_vr_less_mode.h"
@@ -137,11 +138,14 @@ float LeastCost(const HeaderWorld& w, const HeaderBall& headed, const Toward& to
 // the sums' rounding does not decide).
 bool Beyond(float least, float above) { return least > above * 1.001f + 1e-4f; }
 
-// A head place that meets the ball, and the least its header can cost.
+// A head place that meets the ball, by the least its header can cost (the first place given
+// of equal ones comes first). `headed` is its entry in the headed balls.
 struct Candidate {
   float least;
-  size_t index;
-  HeadedBall headed;
+  uint32_t index, headed;
+  bool operator<(const Candidate& o) const {
+    return least < o.least || (least == o.least && index < o.index);
+  }
 };
 
 }  // namespace
@@ -191,22 +195,29 @@ std::optional<HeaderAim> BestHead(const HeaderWorld& w, const HeaderBall& ball,
   if (near.empty()) return std::nullopt;
   // The places that meet the ball, the most promising first: once the least cost of the next
   // is beyond the best found, so are all the rest. Equal costs go to the first place given.
+  // Only the first few are ever taken, so they come off a heap rather than a sorted list.
   thread_local std::vector<Candidate> candidates;
+  thread_local std::vector<HeadedBall> headed;
   candidates.clear();
+  headed.clear();
   for (size_t i = 0; i < heads.size(); ++i)
-    if (std::optional<HeadedBall> headed = MeetHead(w, near, heads[i]))
-      candidates.push_back(
-          {LeastCost(w, headed->ball, TowardOf(headed->ball, target)), i, *headed});
-  std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-    return a.least < b.least || (a.least == b.least && a.index < b.index);
-  });
+    if (std::optional<HeadedBall> h = MeetHead(w, near, heads[i])) {
+      const float least = LeastCost(w, h->ball, TowardOf(h->ball, target));
+      candidates.push_back({least, uint32_t(i), uint32_t(headed.size())});
+      headed.push_back(*h);
+    }
+  auto later = [](const Candidate& a, const Candidate& b) { return b < a; };
+  std::make_heap(candidates.begin(), candidates.end(), later);
   std::optional<HeaderAim> best;
-  for (const Candidate& c : candidates) {
+  for (auto end = candidates.end(); end != candidates.begin(); --end) {
+    std::pop_heap(candidates.begin(), end, later);
+    const Candidate& c = *(end - 1);
     if (best && Beyond(c.least, best->cost)) break;
+    const HeadedBall& h = headed[c.headed];
     const float above = best ? best->cost : std::numeric_limits<float>::infinity();
-    const float cost = MissCost(w, c.headed.ball, target, heightTolerance, above);
+    const float cost = MissCost(w, h.ball, target, heightTolerance, above);
     if (!best || cost < best->cost || (cost == best->cost && c.index < best->index))
-      best = HeaderAim{c.index, cost, c.headed.seconds};
+      best = HeaderAim{c.index, cost, h.seconds};
   }
   return best;
 }
