@@ -17,15 +17,8 @@ uint32_t GetU32(const uint8_t* p) {
          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-// The record's ten floats in wire order, copied as a block on a little-endian machine.
+// The record's ten floats in wire order, read as a block on a little-endian machine.
 constexpr size_t kFloats = 10;
-void PutFloats(uint8_t* out, const float (&f)[kFloats]) {
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(out, f, sizeof f);
-  } else {
-    for (size_t i = 0; i < kFloats; ++i) PutU32(out + 4 * i, std::bit_cast<uint32_t>(f[i]));
-  }
-}
 void GetFloats(const uint8_t* in, float (&f)[kFloats]) {
   if constexpr (std::endian::native == std::endian::little) {
     std::memcpy(f, in, sizeof f);
@@ -42,14 +35,6 @@ constexpr float kMinScale = 1e-6f;
 }  // namespace
 
 void WritePacketNumber(uint8_t* out, int32_t number) { PutU32(out, static_cast<uint32_t>(number)); }
-
-void WriteRecord(uint8_t* out, size_t i, const Record& r) {
-  uint8_t* p = out + RecordOffset(i);
-  const float f[kFloats] = {r.pos.x, r.pos.y, r.pos.z,   r.rot.x,   r.rot.y,
-                            r.rot.z, r.rot.w, r.scale.x, r.scale.y, r.scale.z};
-  PutFloats(p, f);
-  p[4 * kFloats] = r.active ? 1 : 0;
-}
 
 std::optional<int32_t> ReadPacketNumber(const uint8_t* data, size_t length) {
   if (length < kHeaderSize) return std::nullopt;

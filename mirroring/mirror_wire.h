@@ -3,8 +3,11 @@
 // little-endian, floats in IEEE 754 single precision. Objects are known only by their index.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <optional>
 
 #include "platform/math/vecmath.h"
@@ -29,7 +32,10 @@ constexpr size_t DatagramLength(size_t objects) { return kHeaderSize + kRecordSi
 constexpr size_t RecordOffset(size_t i) { return kHeaderSize + kRecordSize * i; }
 
 void WritePacketNumber(uint8_t* out, int32_t number);
-void WriteRecord(uint8_t* out, size_t i, const Record& r);
+// Writes record i. Inline and field by field, so that the packer's values are stored straight
+// into the datagram (a record first built on the stack and copied as a block is read back
+// wider than it was written, which stalls).
+inline void WriteRecord(uint8_t* out, size_t i, const Record& r);
 // The packet number of a datagram, or nullopt when it is shorter than the header.
 std::optional<int32_t> ReadPacketNumber(const uint8_t* data, size_t length);
 // How many records lie completely inside a datagram of that length.
@@ -45,4 +51,23 @@ bool Accepts(int32_t last, int32_t number);
 // the rotation finite and close to unit length (a zero or badly scaled quaternion is no
 // rotation).
 bool Usable(const Record& r);
+
+namespace detail {
+inline void PutFloat(uint8_t* p, float v) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(p, &v, sizeof v);
+  } else {
+    const auto u = std::bit_cast<uint32_t>(v);
+    for (int k = 0; k < 4; ++k) p[k] = static_cast<uint8_t>(u >> (8 * k));
+  }
+}
+}  // namespace detail
+
+inline void WriteRecord(uint8_t* out, size_t i, const Record& r) {
+  uint8_t* p = out + RecordOffset(i);
+  const float f[] = {r.pos.x, r.pos.y, r.pos.z,   r.rot.x,   r.rot.y,
+                     r.rot.z, r.rot.w, r.scale.x, r.scale.y, r.scale.z};
+  for (size_t k = 0; k < std::size(f); ++k) detail::PutFloat(p + 4 * k, f[k]);
+  p[4 * std::size(f)] = r.active ? 1 : 0;
+}
 }  // namespace MirrorWire

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -44,6 +45,30 @@ TEST(MirrorWire, TwoObjectsMakeEightySixBytesLittleEndianWithTheSecondRecordAt45
   EXPECT_FALSE(back.active);
   d[45 + 40] = 7;  // any non-zero byte is active
   EXPECT_TRUE(ReadRecord(d.data(), 1).active);
+}
+
+// The whole datagram against bytes worked out here, one shift at a time: every float of every
+// record in wire order, little-endian, with the flag after them.
+TEST(MirrorWire, EveryRecordIsWrittenFloatByFloatInWireOrder) {
+  const Record records[] = {
+      {{1.f, -2.5f, 3.25f}, Quaternion(0.5f, 0.1f, -0.2f, 0.3f), {1.f, 2.f, 4.f}, true},
+      {{-0.f, 1e-40f, std::numeric_limits<float>::max()}, Quat::identity, {0.f, 0.f, 0.f}, false},
+      {{1e6f, -1e6f, 0.001f}, Quat::Euler(10, 20, 30), {-1.f, 0.5f, 7.f}, true}};
+  std::vector<uint8_t> expected;
+  auto put = [&](uint32_t u) {
+    for (int k = 0; k < 4; ++k) expected.push_back(static_cast<uint8_t>(u >> (8 * k)));
+  };
+  put(0xfedcba98u);
+  for (const Record& r : records) {
+    for (float f : {r.pos.x, r.pos.y, r.pos.z, r.rot.x, r.rot.y, r.rot.z, r.rot.w, r.scale.x,
+                    r.scale.y, r.scale.z})
+      put(std::bit_cast<uint32_t>(f));
+    expected.push_back(r.active ? 1 : 0);
+  }
+  std::vector<uint8_t> d(DatagramLength(std::size(records)), 0xee);
+  WritePacketNumber(d.data(), static_cast<int32_t>(0xfedcba98u));
+  for (size_t i = 0; i < std::size(records); ++i) WriteRecord(d.data(), i, records[i]);
+  EXPECT_EQ(d, expected);
 }
 
 TEST(MirrorWire, NinetyNineObjectsFitTheBufferAndAHundredDoNot) {
