@@ -100,6 +100,8 @@ class GameObject final : public Object {
   // Grows whenever a component is added to or removed from this object, so that systems can
   // cache what they found on it (the physics layer caches whether it has behaviours).
   unsigned componentsVersion() const { return componentsVersion_; }
+  // Grows whenever any object or component anywhere comes or goes.
+  static unsigned long long SetVersion() { return setVersion_; }
 
  private:
   friend class Engine;

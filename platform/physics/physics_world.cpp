@@ -291,6 +291,7 @@ void PhysicsWorld::AddCollider(Collider* c) {
   c->world_ = this;
   c->slot_ = std::make_unique<ColliderSlot>();
   c->slot_->id = nextColliderId_++;
+  hearsChecked_ = kHearsUnchecked;
   colliders_.push_back(c);
   attachDirty_ = true;
 }
@@ -380,11 +381,14 @@ btTransform RelativePose(const Collider* c, const Rigidbody* body, const Vector3
 }  // namespace
 
 void PhysicsWorld::CheckGeometry() {
+  // Who hears a collider changes with the components of its object and its body's object.
+  const bool hearsStale = GameObject::SetVersion() != hearsChecked_;
+  hearsChecked_ = GameObject::SetVersion();
   for (Collider* c : colliders_) {
     ColliderSlot& s = *c->slot_;
     // The pair filter left out this collider's trigger pairs while nobody heard them (or let
     // them in); a change sorts its pairs again.
-    if (bool hears = HearsTriggers(c); hears != s.hears) {
+    if (bool hears = hearsStale ? HearsTriggers(c) : s.hears; hears != s.hears) {
       s.hears = hears;
       MarkColliderDirty(c);
     }
@@ -440,6 +444,7 @@ void PhysicsWorld::ResolveAttachments() {
     if (body != s.body) {
       if (s.body) MarkBodyDirty(s.body);
       s.body = body;
+      hearsChecked_ = kHearsUnchecked;
       s.recvObject = nullptr;  // the receivers change with the body
       MarkColliderDirty(c);
     }

@@ -110,6 +110,9 @@ class PhysicsWorld final : public EngineSystem {
   // transforms' change count moved since their last sync.
   unsigned long long revision_ = 0, queryRevision_ = 0, queryTransforms_ = 0;
   bool querySynced_ = false;
+  // GameObject::SetVersion() when every collider's hearers were last checked.
+  static constexpr unsigned long long kHearsUnchecked = ~0ull;
+  unsigned long long hearsChecked_ = kHearsUnchecked;
   Engine* engine_ = nullptr;
   PhysicsWorld* previous_ = nullptr;
 };
