@@ -72,6 +72,19 @@ void ContactDispatcher::Run(btCollisionWorld& world) {
   DropEnded();
 }
 
+// Room for more pairs than a game scene ever has touching, so that a step with more contacts
+// than any before it still allocates nothing.
+ContactDispatcher::ContactDispatcher() {
+  constexpr size_t kPairs = 512;
+  events_.reserve(2 * kPairs);
+  ended_.reserve(kPairs);
+  live_.reserve(kPairs);
+  next_.reserve(kPairs);
+  order_.reserve(kPairs);
+  sorted_.reserve(kPairs);
+  swept_.reserve(kPairs / 4);
+}
+
 // Compares the pairs of the last step (live_) with those of this one (next_), both sorted by
 // key, into one list of calls in key order.
 void ContactDispatcher::PlanEvents() {

@@ -32,6 +32,7 @@ enum class ContactPhase { Enter, Stay, Exit };
 
 class ContactDispatcher {
  public:
+  ContactDispatcher();
   void Run(btCollisionWorld& world);
   // A trigger that passed through `other` on its way in this step (PhysicsWorld's sweeps): the
   // next Run counts the pair as touching. `normal` is on `other`, towards the trigger.

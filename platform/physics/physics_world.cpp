@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/engine/game_object.h"
+#include "platform/physics/bullet_blocks.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/contact_dispatcher.h"
 #include "platform/physics/joint.h"
@@ -208,6 +209,7 @@ BulletWorld::~BulletWorld() = default;
 PhysicsWorld::PhysicsWorld()
     : bullet_(std::make_unique<BulletWorld>()), contacts_(std::make_unique<ContactDispatcher>()) {
   bullet_->world.setGravity(ToBt(gravity_));
+  static_cast<void>(BulletBlocks::Kept());  // links the block lists in, installed before main
   previous_ = g_current;
   g_current = this;
   if (!Engine::HasCurrent()) return;
