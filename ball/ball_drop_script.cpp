@@ -21,7 +21,8 @@ Vector3 BallDropScript::LaunchVelocity() const {
 void BallDropScript::DropBall() { StartCoroutine(Drop()); }
 
 void BallDropScript::DropBall(float xLocation) {
-  for (BallManager* old : FindObjectsOfType<BallManager>()) Destroy(old->gameObject());
+  Engine::Current().FindObjectsOfType(balls_);
+  for (BallManager* old : balls_) Destroy(old->gameObject());
   Vector3 p = transform()->position();
   transform()->SetPosition({xLocation, p.y, p.z});
   if (!ballTemplate) return;

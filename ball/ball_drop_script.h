@@ -3,10 +3,14 @@
 // it is asked for; each new ball lives 12 s.
 #pragma once
 
+#include <vector>
+
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
 #include "platform/engine/object.h"
 #include "platform/engine/prefab.h"
+
+class BallManager;
 
 class BallDropScript : public Behaviour {
  public:
@@ -38,4 +42,5 @@ class BallDropScript : public Behaviour {
 
  private:
   Vector3 LaunchVelocity() const;
+  std::vector<BallManager*> balls_;  // kept between drops
 };

@@ -293,7 +293,7 @@ void BallManager::BallRestart(bool goal) {
   rb->SetVelocity(Vec3::zero);
   rb->SetAngularVelocity(Vec3::zero);
   isKicked = false;
-  Debug::Log("!!!!!!!!!!!!" + Fmt::Bool(GameModeParams::arcadeMode));
+  Debug::Log(GameModeParams::arcadeMode ? "!!!!!!!!!!!!True" : "!!!!!!!!!!!!False");
   if (GameModeParams::arcadeMode) {
     if (wristle) wristle->Play();
     Debug::Log("wristle");
@@ -331,7 +331,10 @@ Routine BallManager::KickSpd() {
   ReportSpeed(score);
 }
 
-void BallManager::OnDestroy() { OnBallDestroy.Raise(); }
+void BallManager::OnDestroy() {
+  ++destroyed;
+  OnBallDestroy.Raise();
+}
 
 // --- helpers --------------------------------------------------------------------------------
 

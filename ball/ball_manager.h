@@ -29,6 +29,11 @@ class BallManager : public Behaviour {
   static inline Event<> OnBallDestroy;
   // Raised at every kick that pushes a ball, with its strength from 0 (the weakest) to 1.
   static inline Event<float> KickEvent;
+  // Balls made and destroyed since the program started (what a ball costs is told apart from
+  // the steady frames by these).
+  static inline unsigned long long made = 0, destroyed = 0;
+
+  BallManager() { ++made; }
 
   // --- scene values --------------------------------------------------------------------
   float ReviveTime = 5.f;

@@ -1,5 +1,6 @@
 #include "flow/shot_counter.h"
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -31,6 +32,11 @@ void ShotCounter::Kick(float) {
   Show();
 }
 
+// Written over the text's own buffer, which holds the longest tally there can be.
 void ShotCounter::Show() {
-  if (text) text->text = "GOALS " + std::to_string(goals) + "\nKICKS " + std::to_string(kicks);
+  if (!text) return;
+  char line[48];
+  const int n = std::snprintf(line, sizeof line, "GOALS %d\nKICKS %d", goals, kicks);
+  text->text.reserve(sizeof line);
+  text->text.assign(line, static_cast<size_t>(n));
 }

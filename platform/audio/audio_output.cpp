@@ -19,6 +19,15 @@ void MakeRoom(std::vector<T>& v, size_t kept) {
 }
 }  // namespace
 
+// All the room a long run needs, taken at once: starting or stopping a sound allocates nothing
+// (but a clip's first start, which adds its count).
+SilentRecorder::SilentRecorder() {
+  played_.reserve(kKept);
+  stopped_.reserve(kKept);
+  stopTimes_.reserve(kKept);
+  counts_.reserve(64);
+}
+
 void SilentRecorder::Start(const SoundStart& s) {
   MakeRoom(played_, kKept);
   played_.push_back(s);

@@ -32,6 +32,7 @@ class AudioOutput {
 class SilentRecorder : public AudioOutput {
  public:
   static constexpr size_t kKept = 2048;
+  SilentRecorder();
   void Start(const SoundStart& s) override;
   void Stop(uint64_t voice) override;
   const std::vector<SoundStart>& played() const { return played_; }
