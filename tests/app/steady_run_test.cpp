@@ -10,6 +10,7 @@
 
 #include "app/cli.h"
 #include "app/runner.h"
+#include "ball/ball_manager.h"
 #include "bench/alloc_count.h"
 #include "platform/engine/debug_log.h"
 #include "platform/engine/engine.h"
@@ -82,7 +83,9 @@ TEST(SteadyRun, PicturesMadeOrSkippedGiveTheSameLogAndSceneDump) {
 // A player who calibrates and then stands still in free play and in the arcade round (the ball
 // is put back at the first attack point now and then, the keeper in goal), one who stands in
 // head-only play, and the bot kicking and heading in free and head-only play: after the
-// warm-up, no frame between events allocates on the main thread.
+// warm-up, no frame allocates on the main thread but those on which a ball was made or
+// destroyed or Bullet took a body in anew (a thrown ball let go). Kicks, goals, sounds and log
+// lines allocate nothing.
 TEST(SteadyRun, ASteadyFrameAllocatesNothing) {
   if (!alloc_count::Works()) GTEST_SKIP() << "allocations are not counted in this build";
   const std::string dir = ScratchDir("steady");
@@ -93,49 +96,47 @@ TEST(SteadyRun, ASteadyFrameAllocatesNothing) {
   struct Case {
     const char* name;
     std::string args;
-    // Bullet's broadphase keeps one spare node per tree: a ball put back moves between its
-    // trees once it lies still, and may take one new node a while after each event.
-    bool oneNodePerEvent = false;
+    bool logs;  // whether steady frames write to the log (puts back, kicks, headers)
+    // The bot still builds its own log lines on the heap (app/bot): with the bot, a frame that
+    // wrote to the log, and the one after, go unchecked.
+    bool bot = false;
+  };
+  struct Balls {
+    unsigned long long made = BallManager::made, destroyed = BallManager::destroyed;
+    unsigned long long takenIn =
+        PhysicsWorld::Current() ? PhysicsWorld::Current()->bodiesTakenIn() : 0;
+    bool operator==(const Balls&) const = default;
   };
   for (const Case& c :
-       {Case{"free play", "--start-scene freeScene --player script:" + dir + "/calibrate.txt"},
+       {Case{"free play", "--start-scene freeScene --player script:" + dir + "/calibrate.txt",
+             false},
         Case{"head-only",
-             "--start-scene freeScene --library-load fail:3 --player script:" + dir + "/stand.txt"},
+             "--start-scene freeScene --library-load fail:3 --player script:" + dir + "/stand.txt",
+             false},
         Case{"arcade round", "--start-scene arcadeScene --player script:" + dir + "/calibrate.txt",
              true},
-        Case{"free play, the bot", "--start-scene freeScene --player bot", true},
+        Case{"free play, the bot", "--start-scene freeScene --player bot", false, true},
         Case{"head-only, the bot", "--start-scene freeScene --library-load fail:3 --player bot",
-             true}}) {
-    long long last = -1, entries = -1;
-    size_t objects = 0;
-    unsigned long long takenIn = 0;
-    bool quietBefore = false;
-    int steady = 0, allocating = 0, events = 0, eventAllocations = 0;
+             false, true}}) {
+    long long last = -1, entries = GameLog::Get().EntriesWritten();
+    Balls balls;
+    int steady = 0, logged = 0, allocating = 0;
+    bool botWrote = false;
     std::ostringstream where;
-    // A frame that wrote to the log (a ball put back, a kick), made or unmade objects or had
-    // Bullet take a body in anew (a thrown ball let go) is an event; events and the frame after
-    // them (the physics meets new bodies) may allocate.
     auto frame = [&](Engine& e) {
-      long long now = alloc_count::Count();
-      long long written = GameLog::Get().EntriesWritten();
-      const PhysicsWorld* world = PhysicsWorld::Current();
-      const unsigned long long bodies = world ? world->bodiesTakenIn() : 0;
-      bool quiet = written == entries && e.objects().size() == objects && bodies == takenIn;
-      if (e.time().unscaledTime > 10 && last >= 0 && quiet && quietBefore) {
+      const long long now = alloc_count::Count(), written = GameLog::Get().EntriesWritten();
+      const Balls ballsNow;
+      const bool botWrites = c.bot && written != entries;
+      if (last >= 0 && ballsNow == balls && !botWrites && !botWrote) {
         ++steady;
-        if (c.oneNodePerEvent && now - last == 1 && eventAllocations < events) {
-          ++eventAllocations;
-        } else if (now != last && ++allocating <= 5) {
+        logged += written != entries;
+        if (now != last && ++allocating <= 5)
           where << " frame " << e.frameCount() << ": " << now - last;
-        }
-      } else if (e.time().unscaledTime > 5 && !quiet) {
-        ++events;  // from a little before the warm-up's end: one may be pending then
       }
-      quietBefore = quiet;
+      botWrote = botWrites;
+      balls = ballsNow;
       entries = written;
-      objects = e.objects().size();
-      takenIn = bodies;
-      last = alloc_count::Count();
+      if (e.time().unscaledTime > 10) last = alloc_count::Count();
     };
     ASSERT_EQ(
         RunHere(c.args + " --seconds 40 --log " + dir + "/l.txt --prefs " + dir + "/p.json", frame),
@@ -143,8 +144,8 @@ TEST(SteadyRun, ASteadyFrameAllocatesNothing) {
         << c.name;
     EXPECT_GT(steady, 1000) << c.name;
     EXPECT_EQ(allocating, 0) << c.name << ":" << where.str();
-    if (c.oneNodePerEvent) {
-      EXPECT_GT(events, 3) << c.name << ": the ball was put back";
+    if (c.logs) {
+      EXPECT_GT(logged, 3) << c.name << ": steady frames wrote to the log";
     }
   }
 }
