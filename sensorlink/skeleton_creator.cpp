@@ -96,9 +96,12 @@ void SkeletonCreator::Update() {
   PlaceBones();
 }
 
+// Only this figure shows its markers and bars, so once hidden they stay so until it moves them.
 void SkeletonCreator::HideAll() {
+  if (hidden_) return;
   for (JointType t : availableJoints) Hide(markers_[Index(t)]);
   for (auto& bar : connections) Hide(bar);
+  hidden_ = true;
 }
 
 // The bar's own shape: the first renderer below it (the occlusion marker keeps its colour).
@@ -127,6 +130,7 @@ Vector3 SkeletonCreator::Target(JointType t, const nuitrack::Skeleton& s) const 
 }
 
 void SkeletonCreator::MoveJoints(const nuitrack::Skeleton& s, float dt) {
+  hidden_ = false;
   for (JointType t : availableJoints) {
     GameObject* marker = markers_[Index(t)];
     if (!marker) continue;

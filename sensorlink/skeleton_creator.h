@@ -86,4 +86,5 @@ class SkeletonCreator : public Behaviour {
   std::array<Vector3, nuitrack::kJointCount> placed_{};         // the shown markers this frame
   std::array<KeptPosition, nuitrack::kJointCount> markerPlaces_;
   std::array<KeptBar, kBones> barPlaces_;
+  bool hidden_ = false;  // every marker and bar hidden by HideAll
 };

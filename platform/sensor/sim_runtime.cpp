@@ -216,7 +216,7 @@ Skeleton MakeSkeleton(const SimUser& u, const SensorGeometry& g, const RecenterC
     const SimBodyJoint& j = u.joints[i];
     Joint& out = s.Joints[i];
     out.Type = static_cast<JT>(i);
-    ::Vector3 p = g.RoomToSensor(j.position);
+    ::Vector3 p = toSensor * j.position;  // RoomToSensor, its inverse taken once
     out.Real = ToNui(p * 1000.f);
     ::Vector3 proj = g.Project(p);
     out.Proj = {proj.x, proj.y, p.z * 1000.f};
