@@ -55,10 +55,12 @@ class KeptPose {
 template <class V, void (Transform::*set)(const V&)>
 class KeptSetter : public KeptPose<V> {
  public:
-  void Set(Transform* t, const V& value) {
-    if (this->Holds(t, value)) return;
+  // Whether it was set (false: it already held the value).
+  bool Set(Transform* t, const V& value) {
+    if (this->Holds(t, value)) return false;
     (t->*set)(value);
     this->Remember(t, value);
+    return true;
   }
 };
 

@@ -1,5 +1,6 @@
 #include "sensorlink/skeleton_creator.h"
 
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -29,12 +30,17 @@ GameObject* Clone(const Prefab& p, const std::string& name, Transform* parent) {
   return go;
 }
 
-void Hide(GameObject* go) {
-  if (go && go->activeSelf()) go->SetActive(false);
+// Both say whether they changed anything.
+bool Hide(GameObject* go) {
+  if (!go || !go->activeSelf()) return false;
+  go->SetActive(false);
+  return true;
 }
 
-void Show(GameObject* go) {
-  if (go && !go->activeSelf()) go->SetActive(true);
+bool Show(GameObject* go) {
+  if (!go || go->activeSelf()) return false;
+  go->SetActive(true);
+  return true;
 }
 
 int Index(JointType t) { return static_cast<int>(t); }
@@ -92,8 +98,48 @@ void SkeletonCreator::Update() {
   }
   ShowOcclusion(controller_ && controller_->mainOclus && isMainUser);
   if (controller_ && controller_->mainFreezed && isMainUser) return;
-  MoveJoints(*localScel, Time::deltaTime());
+  PassInputs in;
+  in.joints = localScel->Joints;
+  in.tilt = TPoseCalibration::SensorOrientation();
+  in.place = skeletonsPlace;
+  in.dt = Time::deltaTime();
+  in.lerp = lerpFactor;
+  in.maxSpeed = maxJointSpeed;
+  if (PassWouldChangeNothing(in)) return;
+  changes_ = 0;
+  MoveJoints(*localScel, in.dt);
   PlaceBones();
+  RememberPass(in);
+}
+
+bool SkeletonCreator::PassWouldChangeNothing(const PassInputs& in) {
+  // Compared bytewise: no padding in between.
+  static_assert(sizeof(PassInputs) ==
+                sizeof(in.joints) + sizeof(Quaternion) + sizeof(Vector3) + 3 * sizeof(float));
+  static_assert(sizeof(nuitrack::Joint) == sizeof(int) + 16 * sizeof(float));
+  if (!lastPassIdle_ || std::memcmp(&in, &lastInputs_, sizeof in) != 0) return false;
+  size_t k = 0;
+  auto same = [&](GameObject* go) {
+    const PassLeft& was = left_[k++];
+    return go == was.object && (!go || (go->transform()->worldVersion() == was.version &&
+                                        go->activeSelf() == was.active));
+  };
+  for (JointType t : availableJoints)
+    if (!same(markers_[Index(t)])) return false;
+  for (auto& bar : connections)
+    if (!same(bar)) return false;
+  return true;
+}
+
+void SkeletonCreator::RememberPass(const PassInputs& in) {
+  lastPassIdle_ = changes_ == 0;
+  lastInputs_ = in;
+  size_t k = 0;
+  auto keep = [&](GameObject* go) {
+    left_[k++] = go ? PassLeft{go, go->transform()->worldVersion(), go->activeSelf()} : PassLeft{};
+  };
+  for (JointType t : availableJoints) keep(markers_[Index(t)]);
+  for (auto& bar : connections) keep(bar);
 }
 
 // Only this figure shows its markers and bars, so once hidden they stay so until it moves them.
@@ -139,10 +185,10 @@ void SkeletonCreator::MoveJoints(const nuitrack::Skeleton& s, float dt) {
       Vector3 q = Vec3::Lerp(p, Target(t, s), lerpFactor);
       if (Vec3::Distance(p, q) > maxJointSpeed * dt)
         q = Vec3::MoveTowards(p, q, maxJointSpeed * dt);
-      markerPlaces_[Index(t)].Set(marker->transform(), q + skeletonsPlace);
-      Show(marker);
+      changes_ += markerPlaces_[Index(t)].Set(marker->transform(), q + skeletonsPlace);
+      changes_ += Show(marker);
     } else if (t != JointType::Head) {
-      Hide(marker);
+      changes_ += Hide(marker);
     }
   }
 }
@@ -159,14 +205,14 @@ void SkeletonCreator::PlaceBones() {
     GameObject* a = markers_[Index(ja)];
     GameObject* b = markers_[Index(jb)];
     if (!a || !b || !a->activeSelf() || !b->activeSelf()) {
-      Hide(bar);
+      changes_ += Hide(bar);
       continue;
     }
     const Vector3 from = placed_[Index(ja)];
     const Vector3 v = placed_[Index(jb)] - from;
     const float length = Vec3::Magnitude(v);
     if (length <= 0.01f) {
-      Hide(bar);
+      changes_ += Hide(bar);
       continue;
     }
     Transform* tr = bar->transform();
@@ -176,7 +222,8 @@ void SkeletonCreator::PlaceBones() {
       const Vector3 scale = tr->localScale();
       tr->SetLocalScale({scale.x, scale.y, length});
       barPlaces_[i].Remember(tr, {from, v});
+      ++changes_;
     }
-    Show(bar);
+    changes_ += Show(bar);
   }
 }

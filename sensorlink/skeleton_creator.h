@@ -80,6 +80,22 @@ class SkeletonCreator : public Behaviour {
   Vector3 Target(JointType t, const nuitrack::Skeleton& s) const;
   void MoveJoints(const nuitrack::Skeleton& s, float dt);
   void PlaceBones();
+  // What a pass of MoveJoints and PlaceBones reads besides the markers and bars themselves.
+  struct PassInputs {
+    std::array<nuitrack::Joint, nuitrack::kJointCount> joints;
+    Quaternion tilt;
+    Vector3 place;
+    float dt, lerp, maxSpeed;
+  };
+  // How a pass left the markers and bars.
+  struct PassLeft {
+    GameObject* object = nullptr;
+    unsigned long long version = 0;
+    bool active = false;
+  };
+
+  bool PassWouldChangeNothing(const PassInputs& in);
+  void RememberPass(const PassInputs& in);
 
   Ref<SkeletonCreatorController> controller_;
   std::array<Ref<GameObject>, nuitrack::kJointCount> markers_;  // the joints, by joint type
@@ -87,4 +103,10 @@ class SkeletonCreator : public Behaviour {
   std::array<KeptPosition, nuitrack::kJointCount> markerPlaces_;
   std::array<KeptBar, kBones> barPlaces_;
   bool hidden_ = false;  // every marker and bar hidden by HideAll
+  // A pass that changed nothing, given the same inputs with the figure as it left it, would
+  // again change nothing: it is skipped.
+  int changes_ = 0;  // made by this pass
+  bool lastPassIdle_ = false;
+  PassInputs lastInputs_{};
+  std::array<PassLeft, nuitrack::kJointCount + kBones> left_{};
 };

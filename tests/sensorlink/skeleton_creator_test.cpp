@@ -134,6 +134,38 @@ TEST_F(Figures, MarkersSitOnTheirJointsTurnedByTheTiltPlusTheFigurePlace) {
       1e-4f);
 }
 
+// A skeleton that stands still leaves the figure alone frame after frame; a moved wrist moves
+// its marker and the bar it ends, and nothing else.
+TEST_F(Figures, AStillSkeletonLeavesTheFigureAloneAndAMovedJointMovesOnlyItsParts) {
+  auto versions = [&] {
+    std::vector<unsigned long long> v;
+    for (JointType t : SkeletonCreator::availableJoints)
+      v.push_back(JointOf(0, t)->transform()->worldVersion());
+    for (int i = 0; i < SkeletonCreator::kBones; ++i)
+      v.push_back(BarOf(0, i)->transform()->worldVersion());
+    return v;
+  };
+  Show({Body(1)});
+  Frame();
+  const std::vector<unsigned long long> still = versions();
+  Frame();
+  Show({Body(1)});  // a new frame, the same skeleton
+  Frame();
+  EXPECT_EQ(versions(), still);
+  EXPECT_EQ(ActiveParts(0), 28);
+  nuitrack::Skeleton s = Body(1);
+  SetJoint(s, JointType::LeftWrist, {950, 550, 2500});
+  Show({s});
+  const std::vector<unsigned long long> moved = versions();
+  const size_t wrist = 6, wristBar = SkeletonCreator::availableJoints.size() + 0;
+  for (size_t i = 0; i < moved.size(); ++i)
+    EXPECT_EQ(moved[i] != still[i], i == wrist || i == wristBar) << i;
+  EXPECT_NEAR(Vec3::Distance(JointOf(0, JointType::LeftWrist)->transform()->position(),
+                             Vector3{0.95f, 0.55f, 2.5f} + kPlace),
+              0, 1e-5f);
+  EXPECT_NEAR(BarOf(0, 0)->transform()->localScale().z, 0.47f, 1e-4f);
+}
+
 TEST_F(Figures, TheHeadSitsOnTheNeckLineAtTheHeadsHeightAndTheTiltTurnsEverything) {
   nuitrack::Skeleton s = Body(1);
   SetJoint(s, JointType::LeftCollar, {0, 560, 2500});
