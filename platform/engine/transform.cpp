@@ -61,7 +61,8 @@ void Transform::SetPosition(const Vector3& p) {
 }
 
 void Transform::SetRotation(const Quaternion& q) {
-  localRotation_ = Quat::Normalize(parent_ ? Quat::Inverse(parent_->rotation()) * q : q);
+  // The conjugate turns back as the inverse does, only scaled; normalising drops the scale.
+  localRotation_ = Quat::Normalize(parent_ ? glm::conjugate(parent_->rotation()) * q : q);
   Moved();
 }
 
