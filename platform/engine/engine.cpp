@@ -102,11 +102,18 @@ void Engine::RunPhysicsSteps() {
   }
 }
 
+namespace {
+size_t TickSlot(unsigned mask) {
+  return mask == kTickUpdate ? 0 : mask == kTickFixedUpdate ? 1 : 2;
+}
+}  // namespace
+
 void Engine::TickAll(unsigned mask) {
-  const size_t n = behaviours_.size();
+  const std::vector<Behaviour*>& list = tickers_[TickSlot(mask)];
+  const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (!b || !(b->ticks_ & mask) || !b->started_ || !b->liveEnabled_) continue;
+    Behaviour* b = list[i];
+    if (!b || !b->started_ || !b->liveEnabled_) continue;
     switch (mask) {
       case kTickUpdate: b->Update(); break;
       case kTickFixedUpdate: b->FixedUpdate(); break;
@@ -147,7 +154,11 @@ GameObject* Engine::CreateObject(std::string name, Transform* parent) {
 }
 
 void Engine::Register(Component* c) {
-  if (auto* b = dynamic_cast<Behaviour*>(c)) behaviours_.push_back(b);
+  if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    behaviours_.push_back(b);
+    for (unsigned mask : {kTickUpdate, kTickFixedUpdate, kTickLateUpdate})
+      if (b->ticks_ & mask) tickers_[TickSlot(mask)].push_back(b);
+  }
   if (constructionDepth_ > 0) {
     pendingAwake_.push_back(c);
   } else if (c->owner_->activeInHierarchy_) {
@@ -269,6 +280,13 @@ void ClearSlot(std::vector<Behaviour*>& v, Behaviour* b) {
 }
 }  // namespace
 
+void Engine::Unlist(Behaviour* b) {
+  ClearSlot(behaviours_, b);
+  ClearSlot(pendingStart_, b);
+  for (unsigned mask : {kTickUpdate, kTickFixedUpdate, kTickLateUpdate})
+    if (b->ticks_ & mask) ClearSlot(tickers_[TickSlot(mask)], b);
+}
+
 void Engine::DestroyTree(GameObject* root) {
   // Disable the whole subtree first, then destroy every component, then free the objects.
   if (root->activeInHierarchy_) {
@@ -299,8 +317,7 @@ void Engine::DestroyTree(GameObject* root) {
   for (GameObject* go : tree) {
     for (auto& c : go->components_) {
       if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-        ClearSlot(behaviours_, b);
-        ClearSlot(pendingStart_, b);
+        Unlist(b);
       }
       std::replace(pendingAwake_.begin(), pendingAwake_.end(), c.get(),
                    static_cast<Component*>(nullptr));
@@ -328,8 +345,7 @@ void Engine::DestroyComponent(Component* c) {
   go->ComponentsChanged();
   if (auto* b = dynamic_cast<Behaviour*>(c)) {
     routines_.StopAllOf(b);
-    ClearSlot(behaviours_, b);
-    ClearSlot(pendingStart_, b);
+    Unlist(b);
     listsDirty_ = true;
   }
   if (c->awoken_) c->OnDestroy();
@@ -346,8 +362,8 @@ void Engine::DestroyComponent(Component* c) {
 
 void Engine::CompactLists() {
   objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
-  behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr),
-                    behaviours_.end());
+  for (auto* list : {&behaviours_, &tickers_[0], &tickers_[1], &tickers_[2]})
+    list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
   listsDirty_ = false;
 }
 

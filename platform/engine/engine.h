@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -129,6 +130,7 @@ class Engine {
   void ActivateComponent(Component* c);
   void DeactivateComponent(Component* c);
   void CompactLists();
+  void Unlist(Behaviour* b);
 
   // Every component of one type (or derived from it) in the order a walk of the objects and
   // their components meets them, kept until any object or component comes or goes. Activity
@@ -152,6 +154,8 @@ class Engine {
   std::vector<std::unique_ptr<GameObject>> owned_;
   std::vector<GameObject*> objects_;
   std::vector<Behaviour*> behaviours_;
+  // The behaviours of each tick (update, physics, late), in the order of behaviours_.
+  std::array<std::vector<Behaviour*>, 3> tickers_;
   std::vector<Behaviour*> pendingStart_;
   std::vector<Component*> pendingAwake_;
   std::vector<Object*> destroyQueue_;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/engine.h"
@@ -112,6 +113,60 @@ TEST_F(FrameOrder, BehaviourCreatedDuringAFrameStartsBeforeItsFirstTick) {
   g_calls.clear();
   engine.Frame(0.02);
   EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "late:Update"), 1);
+}
+
+// Named ticks: one class with every tick, one with the frame tick only. The one with every
+// tick may destroy another in its frame tick, at once or at the end of the frame.
+struct AllTicks : Behaviour {
+  std::string tag_;
+  Behaviour* killNow = nullptr;
+  Behaviour* killLater = nullptr;
+  void FixedUpdate() override { g_calls.push_back(tag_ + ":fixed"); }
+  void Update() override {
+    g_calls.push_back(tag_ + ":update");
+    if (killNow) DestroyImmediate(std::exchange(killNow, nullptr));
+    if (killLater) Destroy(std::exchange(killLater, nullptr));
+  }
+  void LateUpdate() override { g_calls.push_back(tag_ + ":late"); }
+};
+struct UpdateOnly : Behaviour {
+  std::string tag_;
+  void Update() override { g_calls.push_back(tag_ + ":update"); }
+};
+
+// Each kind of tick reaches the behaviours that have it in the order they came; one destroyed
+// at once gets no tick after that, one destroyed at the end of the frame gets the rest of it.
+TEST_F(FrameOrder, TicksFollowTheOrderBehavioursCameInAndStopWhenTheyAreGone) {
+  auto all = [](const char* name) {
+    auto* b = GameObject::Create(name)->AddComponent<AllTicks>();
+    b->tag_ = name;
+    return b;
+  };
+  auto updateOnly = [](const char* name) {
+    auto* b = GameObject::Create(name)->AddComponent<UpdateOnly>();
+    b->tag_ = name;
+    return b;
+  };
+  AllTicks* a = all("a");
+  updateOnly("u");
+  AllTicks* k = all("k");
+  AllTicks* victim = all("v");
+  updateOnly("w");
+  engine.Frame(0.02);
+  g_calls.clear();
+  k->killNow = victim;
+  k->killLater = a;
+  engine.Frame(0.02);
+  const std::vector<std::string> first = {
+      "a:fixed", "k:fixed", "v:fixed", "system:physics", "system:input", "a:update", "u:update",
+      "k:update", "w:update", "system:animate", "a:late", "k:late", "system:render"};
+  EXPECT_EQ(g_calls, first);
+  g_calls.clear();
+  engine.Frame(0.02);
+  const std::vector<std::string> next = {"k:fixed",  "system:physics", "system:input",
+                                         "u:update", "k:update",       "w:update",
+                                         "system:animate", "k:late",   "system:render"};
+  EXPECT_EQ(g_calls, next);
 }
 
 TEST_F(FrameOrder, DisabledBehaviourGetsNoTicksAndStartsWhenEnabled) {
