@@ -1,10 +1,32 @@
 #include "app/bot/bot.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 #include "app/bot/bot_steps.h"
 #include "app/player/virtual_player.h"
 #include "platform/engine/debug_log.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/ui_input.h"
+
+void LogBotLine(const char* format, ...) {
+  char line[256];
+  va_list args;
+  va_start(args, format);
+  const int n = std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  if (n < 0) return;
+  if (size_t(n) < sizeof line) {
+    Debug::Log(std::string_view(line, size_t(n)));
+    return;
+  }
+  std::string whole(size_t(n) + 1, '\0');
+  va_start(args, format);
+  std::vsnprintf(whole.data(), whole.size(), format, args);
+  va_end(args);
+  whole.pop_back();
+  Debug::Log(whole);
+}
 
 Bot::Bot() {
   AddLaunchSteps(*this);
@@ -58,7 +80,7 @@ bool Bot::Press(const Context& c, std::string_view objectName) {
   Acted(c);
   std::string name(objectName);
   bool pressed = c.control.Press(name) || UiInput::Press(name);
-  Debug::Log("bot: press " + name + (pressed ? "" : " (nothing to press)"));
+  LogBotLine("bot: press %s%s", name.c_str(), pressed ? "" : " (nothing to press)");
   return pressed;
 }
 

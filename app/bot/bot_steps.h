@@ -8,6 +8,11 @@
 #include "app/bot/bot.h"
 #include "platform/math/vecmath.h"
 
+// Logs a line of the bot's written like printf into a buffer on the stack, so the lines of
+// kicks, headers and drops during play take nothing from the heap (a line too long for the
+// buffer is still written whole).
+void LogBotLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // Consent window (toggle, then accept), player/viewer choice (player).
 void AddLaunchSteps(Bot& bot);
 

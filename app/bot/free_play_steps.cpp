@@ -156,7 +156,7 @@ std::optional<double> AimHeader(FreePlay& fp, Bot& bot, const Bot::Context& c, B
     player.Step(c.now, step.x, step.z);
     thrown.stepped = step;
   }
-  Debug::Log("bot: aim header, miss " + Fmt::Fixed(std::sqrt(best->cost), 2));
+  LogBotLine("bot: aim header, miss %.2f", double(std::sqrt(best->cost)));
   bot.Acted(c);
   return best->seconds;
 }
@@ -252,8 +252,8 @@ void KickBall(FreePlay& fp, Bot& bot, const Bot::Context& c, BallManager* b) {
   ++fp.kicks;
   fp.stepBack = true;
   fp.lastBall = c.now;
-  Debug::Log("bot: kick " + std::string(side == Side::kRight ? "right" : "left") + " yaw " +
-             Fmt::Fixed(yaw, 1) + " strength " + Fmt::Fixed(strength, 2));
+  LogBotLine("bot: kick %s yaw %.1f strength %.2f", side == Side::kRight ? "right" : "left",
+             double(yaw), double(strength));
   bot.Acted(c);
   fp.busyUntil = c.now + kKickSeconds;
 }
@@ -280,10 +280,10 @@ bool StepWithinReach(FreePlay& fp, Bot& bot, const Bot::Context& c, const Vector
 // Head-only play: asks for a ball by looking at a drop button (left and right in turn) for the
 // dwell time; the machine throws it at the head.
 void RequestDrop(FreePlay& fp, Bot& bot, const Bot::Context& c) {
-  std::string name = fp.drops % 2 == 0 ? "leftDrop" : "rightDrop";
+  const std::string name = fp.drops % 2 == 0 ? "leftDrop" : "rightDrop";
   if (!c.control.ScenePoint(name)) return;
   bot.GazeAt(c, name);
-  Debug::Log("bot: look at " + name);
+  LogBotLine("bot: look at %s", name.c_str());
   ++fp.drops;
   fp.lastBall = c.now;
   fp.busyUntil = c.now + Bot::kGazeSeconds;
@@ -293,7 +293,7 @@ void RequestDrop(FreePlay& fp, Bot& bot, const Bot::Context& c) {
 bool RoundOver(const FreePlay& fp, const Bot& bot, const Bot::Context& c) {
   if (!fp.limited || bot.ballLimit <= 0 || fp.played() < bot.ballLimit) return false;
   if (c.now - fp.lastBall < kLastBallSeconds) return true;
-  Debug::Log("bot: " + std::to_string(fp.played()) + " balls played");
+  LogBotLine("bot: %d balls played", fp.played());
   c.control.Quit();
   return true;
 }
@@ -392,7 +392,7 @@ void ArcadeStep(FreePlay& fp, Bot& bot, const Bot::Context& c) {
       fp.roundGoals = 0;
       if (ScoreManager* board = FindObjectOfType<ScoreManager>())
         for (bool goal : board->shots) fp.roundGoals += goal ? 1 : 0;
-      Debug::Log("bot: final table, goals " + std::to_string(fp.roundGoals));
+      LogBotLine("bot: final table, goals %d", fp.roundGoals);
     }
     if (c.now - fp.tableSince < kTableSeconds) return;
     if (bot.ballLimit > 0) {

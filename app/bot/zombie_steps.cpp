@@ -59,7 +59,7 @@ struct ZombiePlay {
     running = true;
     ++bot.zombieGames;
     kills = goals = 0;
-    Debug::Log("bot: zombie game " + std::to_string(games + 1));
+    LogBotLine("bot: zombie game %d", games + 1);
   }
   void Ended(double now) {
     running = false;

@@ -97,9 +97,6 @@ TEST(SteadyRun, ASteadyFrameAllocatesNothing) {
     const char* name;
     std::string args;
     bool logs;  // whether steady frames write to the log (puts back, kicks, headers)
-    // The bot still builds its own log lines on the heap (app/bot): with the bot, a frame that
-    // wrote to the log, and the one after, go unchecked.
-    bool bot = false;
   };
   struct Balls {
     unsigned long long made = BallManager::made, destroyed = BallManager::destroyed;
@@ -115,25 +112,22 @@ TEST(SteadyRun, ASteadyFrameAllocatesNothing) {
              false},
         Case{"arcade round", "--start-scene arcadeScene --player script:" + dir + "/calibrate.txt",
              true},
-        Case{"free play, the bot", "--start-scene freeScene --player bot", false, true},
+        Case{"free play, the bot", "--start-scene freeScene --player bot", true},
         Case{"head-only, the bot", "--start-scene freeScene --library-load fail:3 --player bot",
-             false, true}}) {
+             true}}) {
     long long last = -1, entries = GameLog::Get().EntriesWritten();
     Balls balls;
     int steady = 0, logged = 0, allocating = 0;
-    bool botWrote = false;
     std::ostringstream where;
     auto frame = [&](Engine& e) {
       const long long now = alloc_count::Count(), written = GameLog::Get().EntriesWritten();
       const Balls ballsNow;
-      const bool botWrites = c.bot && written != entries;
-      if (last >= 0 && ballsNow == balls && !botWrites && !botWrote) {
+      if (last >= 0 && ballsNow == balls) {
         ++steady;
         logged += written != entries;
         if (now != last && ++allocating <= 5)
           where << " frame " << e.frameCount() << ": " << now - last;
       }
-      botWrote = botWrites;
       balls = ballsNow;
       entries = written;
       if (e.time().unscaledTime > 10) last = alloc_count::Count();
