@@ -85,6 +85,7 @@ ParticleSystem* Burst(const char* name, Transform* parent, const Vector3& at, Co
   ps->startColor = color;
   ps->gravityModifier = 0.3f;
   ps->seed = seed;
+  ps->Reserve(ps->burstCount);
   return ps;
 }
 

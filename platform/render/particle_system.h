@@ -28,6 +28,9 @@ class ParticleSystem : public Renderer {
   void Play();
   // Emits `count` particles now.
   void Emit(int count);
+  // Makes room for `count` living particles, so that bursts up to that many take nothing from
+  // the heap when they play.
+  void Reserve(int count) { emitted_.reserve(static_cast<size_t>(count)); }
   // Removes every particle.
   void Clear();
   // Whether any particle is still alive at the current game time.

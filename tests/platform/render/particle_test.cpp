@@ -1,6 +1,7 @@
 // Particle bursts: how long they play, where they fly, and that they are drawn.
 #include <gtest/gtest.h>
 
+#include "bench/alloc_count.h"
 #include "platform/render/particle_system.h"
 #include "tests/platform/render/gl_fixture.h"
 
@@ -29,6 +30,29 @@ TEST_F(ParticleTest, BurstPlaysForItsLifetimeThenStops) {
   Run(0.6);  // every particle lives between 0.7 and 1 s
   EXPECT_FALSE(ps->isPlaying());
   EXPECT_TRUE(ps->Particles().empty());
+}
+
+// Room made beforehand holds a burst, and the next one once the first has died; without it
+// the first burst grows the list.
+TEST_F(ParticleTest, ReservedRoomHoldsABurstWithoutTheHeap) {
+  if (!alloc_count::Works()) GTEST_SKIP() << "allocations are not counted in this build";
+  for (bool reserved : {false, true}) {
+    ParticleSystem* ps = Fireworks({0.f, 0.f, 5.f});
+    ps->burstCount = 150;
+    ps->startLifetime = 1.f;
+    if (reserved) ps->Reserve(ps->burstCount);
+    for (int burst = 0; burst < 2; ++burst) {
+      const long long before = alloc_count::Count();
+      ps->Play();
+      const long long made = alloc_count::Count() - before;
+      EXPECT_EQ(ps->particleCount(), 150);
+      if (reserved || burst > 0)
+        EXPECT_EQ(made, 0) << "reserved " << reserved << ", burst " << burst;
+      else
+        EXPECT_GT(made, 0);
+      Run(1.1);
+    }
+  }
 }
 
 TEST_F(ParticleTest, ParticlesFlyOutwardsFallAndFade) {
