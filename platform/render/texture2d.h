@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -25,6 +26,16 @@ class Texture2D {
   static std::shared_ptr<Texture2D> Create(int width, int height,
                                            TextureFormat format = TextureFormat::RGBA32,
                                            bool mipChain = false);
+  // A texture whose pixels `maker` draws (with the setters below) when they are first read or
+  // changed: by the renderer's upload, GetPixel, a screenshot. Until then no pixel buffer is
+  // kept, so a run that never draws pays nothing. Its size, filter and wrap are known at once;
+  // it counts as applied (the maker itself does not Apply). Main thread only: the first read runs
+  // the maker on the reader's thread.
+  using Maker = std::function<void(Texture2D&)>;
+  static std::shared_ptr<Texture2D> CreateLazy(int width, int height, Maker maker,
+                                               bool mipChain = false);
+  // Pixels drawn by makers so far in this process (tests).
+  static uint64_t PixelsMade();
   ~Texture2D();
   Texture2D(const Texture2D&) = delete;
   Texture2D& operator=(const Texture2D&) = delete;
@@ -48,7 +59,10 @@ class Texture2D {
   // Increases on every Apply (the renderer compares it with what it uploaded).
   uint64_t version() const { return version_; }
   // Pixels as 8-bit RGBA (what is uploaded), width * height * 4 bytes.
-  const std::vector<uint8_t>& rgba8() const { return rgba8_; }
+  const std::vector<uint8_t>& rgba8() const {
+    Make();
+    return rgba8_;
+  }
   // Whether any applied pixel is less than fully opaque (a texture without any is drawn with
   // the opaque surfaces). Looked up once per Apply.
   bool HasTransparency() const;
@@ -57,13 +71,23 @@ class Texture2D {
   // 8-bit pixels (SetPixels32) go straight to the upload buffer; the float pixels are made from
   // them only when read.
   void MakeFloats() const;
+  Texture2D(int width, int height, bool mipChain, Maker maker);
+  // Runs a pending maker, the pixel buffers made first.
+  void Make() const {
+    if (maker_) RunMaker();
+  }
+  void RunMaker() const;
+  void Allocate() const;
+  void ToBytes() const;
+  size_t PixelCount() const { return static_cast<size_t>(width_) * static_cast<size_t>(height_); }
 
   int width_, height_;
   TextureFormat format_;
+  mutable Maker maker_;  // pending: the buffers are empty until it runs
   mutable std::vector<Color> pixels_;
-  std::vector<uint8_t> rgba8_;
+  mutable std::vector<uint8_t> rgba8_;
   mutable bool floatsStale_ = false;  // rgba8_ holds the newest pixels, pixels_ does not
-  bool rgbaCurrent_ = true;           // rgba8_ matches pixels_
+  mutable bool rgbaCurrent_ = true;   // rgba8_ matches pixels_
   bool mipChain_;
   uint64_t version_ = 0;
   mutable uint64_t transparencyVersion_ = ~0ull;

@@ -77,6 +77,82 @@ TEST(Texture2D, TransparencyFollowsTheAppliedPixels) {
   EXPECT_TRUE(t->HasTransparency()) << "one pixel just short of opaque";
 }
 
+// Makers that draw through each setter; a lazy texture ends with the same pixels as an eager
+// one drawn by the same maker and applied.
+TEST(Texture2D, ALazyTextureIsMadeOnFirstReadWithTheEagerPixels) {
+  const std::vector<std::pair<const char*, Texture2D::Maker>> makers = {
+      {"floats",
+       [](Texture2D& t) {
+         std::vector<Color> px(12);
+         for (size_t i = 0; i < px.size(); ++i) px[i] = Color{0.1f * i, 0.5f, 1.f, i % 5 * 0.25f};
+         t.SetPixels(px);
+       }},
+      {"bytes",
+       [](Texture2D& t) {
+         std::vector<Color32> px(12);
+         for (size_t i = 0; i < px.size(); ++i)
+           px[i] = Color32{static_cast<uint8_t>(20 * i), 7, 200, 255};
+         t.SetPixels32(px);
+       }},
+      {"one pixel",
+       [](Texture2D& t) {
+         t.SetPixel(3, 2, Color{0.2f, 0.4f, 0.6f, 0.8f});
+       }},
+  };
+  for (const auto& [name, maker] : makers) {
+    SCOPED_TRACE(name);
+    auto eager = Texture2D::Create(4, 3, TextureFormat::RGBA32, true);
+    maker(*eager);
+    eager->Apply();
+    int runs = 0;
+    const uint64_t before = Texture2D::PixelsMade();
+    auto lazy = Texture2D::CreateLazy(
+        4, 3,
+        [&, m = maker](Texture2D& t) {
+          ++runs;
+          m(t);
+        },
+        true);
+    lazy->filterMode = FilterMode::Bilinear;
+    EXPECT_EQ(lazy->width(), 4);
+    EXPECT_EQ(lazy->height(), 3);
+    EXPECT_TRUE(lazy->mipChain());
+    EXPECT_GT(lazy->version(), 0u) << "counts as applied: the renderer uploads it";
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(Texture2D::PixelsMade(), before);
+    EXPECT_EQ(lazy->rgba8(), eager->rgba8());
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(Texture2D::PixelsMade(), before + 12);
+    EXPECT_EQ(lazy->GetPixels(), eager->GetPixels());
+    EXPECT_EQ(lazy->HasTransparency(), eager->HasTransparency());
+    EXPECT_EQ(runs, 1) << "made once";
+  }
+}
+
+// Each way in makes the pixels first: a read, a changed pixel, an Apply. Pixels set over a
+// pending maker replace its picture.
+TEST(Texture2D, EveryAccessOfALazyTextureSeesTheMadePixels) {
+  auto red = [](Texture2D& t) { t.SetPixels(std::vector<Color>(2, Colors::red)); };
+  auto a = Texture2D::CreateLazy(2, 1, red);
+  EXPECT_EQ(a->GetPixel(1, 0), Colors::red);
+  auto b = Texture2D::CreateLazy(2, 1, red);
+  b->SetPixel(0, 0, Colors::blue);
+  b->Apply();
+  EXPECT_EQ(std::vector<uint8_t>(b->rgba8().begin(), b->rgba8().end()),
+            (std::vector<uint8_t>{0, 0, 255, 255, 255, 0, 0, 255}));
+  auto c = Texture2D::CreateLazy(2, 1, red);
+  const uint64_t v = c->version();
+  c->Apply();
+  EXPECT_EQ(c->version(), v + 1);
+  EXPECT_FALSE(c->HasTransparency());
+  auto d = Texture2D::CreateLazy(2, 1, red);
+  d->SetPixels32(std::vector<Color32>(2, Color32{0, 255, 0, 255}));
+  EXPECT_EQ(d->GetPixel(0, 0), Colors::green);
+  EXPECT_EQ(d->GetPixel(1, 0), Colors::green);
+  EXPECT_THROW(Texture2D::CreateLazy(0, 1, red), std::invalid_argument);
+  EXPECT_THROW(Texture2D::CreateLazy(1, 1, nullptr), std::invalid_argument);
+}
+
 TEST(PngWriter, WritesAPictureThatDecodesToTheSamePixels) {
   const std::string path = ScratchDir("png") + "/p.png";
   std::vector<uint8_t> rgba(5 * 3 * 4, 0);
