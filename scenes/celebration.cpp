@@ -32,9 +32,8 @@ constexpr int kFrameHeight = 128;
 const Color kBackdrop{0.05f, 0.15f, 0.05f, 0.55f};
 
 // One frame: "GOAL!" centred, its line height `scale` of the frame's height, over a
-// translucent backdrop.
-std::shared_ptr<Texture2D> Frame(float scale, Color ink) {
-  auto tex = Texture2D::Create(kFrameWidth, kFrameHeight);
+// translucent backdrop. Drawn when first shown.
+void DrawFrame(Texture2D& tex, float scale, Color ink) {
   std::vector<Color> pixels(kFrameWidth * kFrameHeight, kBackdrop);
   const float unit = scale * kFrameHeight;
   const Vector2 centre{kFrameWidth / 2.f, kFrameHeight / 2.f};
@@ -46,9 +45,12 @@ std::shared_ptr<Texture2D> Frame(float scale, Color ink) {
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x) pixels[y * kFrameWidth + x] = ink;
   }
-  tex->SetPixels(pixels);
-  tex->Apply();
-  return tex;
+  tex.SetPixels(pixels);
+}
+
+std::shared_ptr<Texture2D> Frame(float scale, Color ink) {
+  return Texture2D::CreateLazy(kFrameWidth, kFrameHeight,
+                               [scale, ink](Texture2D& tex) { DrawFrame(tex, scale, ink); });
 }
 
 // The panel faces the player (who looks along -z) about 1.3 m over the crossbar, just behind the

@@ -126,15 +126,15 @@ NuitrackIssuesProcessor* PlaceBorderMarkers(const PlayerRig& rig) {
 // --- the warning grids
 // -----------------------------------------------------------------------------
 
-// Cyan lines every eighth of the texture on a transparent ground.
+// Cyan lines every eighth of the texture on a transparent ground (drawn when first shown).
 std::shared_ptr<Texture2D> GridTexture() {
-  constexpr int kSize = 64, kCell = 8;
-  auto t = Texture2D::Create(kSize, kSize);
-  for (int y = 0; y < kSize; ++y)
-    for (int x = 0; x < kSize; ++x)
-      if (x % kCell == 0 || y % kCell == 0) t->SetPixel(x, y, Colors::white);
-  t->Apply();
-  return t;
+  constexpr int kSize = 64;
+  return Texture2D::CreateLazy(kSize, kSize, [](Texture2D& t) {
+    constexpr int kCell = 8;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x)
+        if (x % kCell == 0 || y % kCell == 0) t.SetPixel(x, y, Colors::white);
+  });
 }
 
 // Where the body meets the edges of the sensor's picture: vertical grids along the two side
