@@ -14,6 +14,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/routine_scheduler.h"
 #include "platform/engine/time.h"
+#include "platform/engine/type_cast.h"
 
 // A subsystem with its own place in the frame (physics, animation, rendering, input).
 // Systems are borrowed: whoever adds one removes it before destroying it.
@@ -190,7 +191,7 @@ const std::vector<Engine::Indexed>& Engine::IndexOf() const {
     for (GameObject* go : objects_) {
       if (!go) continue;
       for (auto& c : go->components_)
-        if (T* t = dynamic_cast<T*>(c.get())) index->found.push_back({c.get(), t});
+        if (T* t = CastTo<T>(c.get())) index->found.push_back({c.get(), t});
     }
     index->version = GameObject::setVersion_;
   }

@@ -13,6 +13,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/transform.h"
+#include "platform/engine/type_cast.h"
 
 class Engine;
 
@@ -67,7 +68,7 @@ class GameObject final : public Object {
       if (e.type == type && e.version == componentsVersion_) return static_cast<T*>(e.found);
     T* found = nullptr;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) {
+      if (auto* t = CastTo<T>(c.get()); t && !c->destroyed_) {
         found = t;
         break;
       }
@@ -85,7 +86,7 @@ class GameObject final : public Object {
   void GetComponents(std::vector<T*>& out) const {
     if (!GetComponent<T>()) return;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+      if (auto* t = CastTo<T>(c.get()); t && !c->destroyed_) out.push_back(t);
   }
   // This object first, then its descendants depth-first.
   template <class T>
@@ -157,7 +158,7 @@ template <class T, class F>
 bool GameObject::Walk(bool includeInactive, F&& f) const {
   if (!includeInactive && !activeInHierarchy_) return true;
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_)
+    if (auto* t = CastTo<T>(c.get()); t && !c->destroyed_)
       if (!f(t)) return false;
   for (Transform* child : transform_->children())
     if (!child->gameObject()->Walk<T>(includeInactive, f)) return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/game_object.h"
+#include "platform/engine/type_cast.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_internal.h"
 #include "platform/physics/rigidbody.h"
@@ -10,7 +11,7 @@
 namespace {
 void AddBehaviours(const GameObject* go, std::vector<Behaviour*>& out) {
   for (const auto& c : go->components())
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) out.push_back(b);
+    if (auto* b = CastTo<Behaviour>(c.get())) out.push_back(b);
 }
 
 bool Receives(const Behaviour* b) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/engine/game_object.h"
+#include "platform/engine/type_cast.h"
 #include "platform/physics/bullet_blocks.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/contact_dispatcher.h"
@@ -436,7 +437,7 @@ void PhysicsWorld::ResolveAttachments() {
     Rigidbody* body = nullptr;
     for (Transform* t = c->transform(); t && !body; t = t->parent()) {
       for (const auto& comp : t->gameObject()->components()) {
-        auto* rb = dynamic_cast<Rigidbody*>(comp.get());
+        auto* rb = CastTo<Rigidbody>(comp.get());
         if (rb && rb->world_ == this) {
           body = rb;
           break;
