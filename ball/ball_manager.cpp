@@ -26,6 +26,11 @@ constexpr float kCountdownStep = 0.01f;  // per physics step, whatever the step 
 constexpr float kMinKickSpeed = 0.45f;
 constexpr float kMaxKickSpeed = 0.75f;
 constexpr float kSolidKickSpeed = 9.f;  // the least a solid kick sends the ball at
+// A foot or shin slower than this is not kicking: the ball put back under a resting foot
+// stays on its spot. Over whole arcade rounds the strikes showed 0.40-1.15 (0.40-0.55 along
+// the shin, the blend with the slower knee; 0.69-1.15 at the foot) and feet at rest below
+// 0.07, nothing between.
+constexpr float kStillFootSpeed = 0.2f;
 
 // 0 for the weakest foot kick, 1 for the strongest.
 float FootStrength(float clamped) {
@@ -148,6 +153,9 @@ void BallManager::PushKick(const Vector3& k, float s) {
     rb->AddForceAtPosition(-push_.force, push_.point, ForceMode::Force);
   }
   push_ = {step, s, k * (s * SpeedMult), Vec3::Normalized(k + transform()->position())};
+  // Every shot is contested: the keeper's zone wakes him again (a hunt disarms it, so that a
+  // save's rebound does not wake him twice).
+  canBeTriggeredByGoalkeeper = true;
   rb->SetIsKinematic(false);
   rb->SetVelocity(Vec3::zero);
   rb->ResetInertiaTensor();
@@ -160,6 +168,7 @@ bool BallManager::FootKick(GameObject* foot) {
   FootScript* fs = foot->GetComponent<FootScript>();
   float s = fs->FootSpeed();
   Debug::Log(Fmt::Float(s) + " speed");
+  if (s < kStillFootSpeed) return true;
   s = TakeFirstTouch(foot, s);
   if (KickApplies(foot, s)) {
     topspeed = s;
@@ -192,6 +201,7 @@ bool BallManager::ShinKick(GameObject* shin) {
   FootScript* foot = sh->Foot->GetComponent<FootScript>();
   float s = (1 - alpha) * knee->FootSpeed() + alpha * foot->FootSpeed();
   Debug::Log(Fmt::Float(s) + " speed");
+  if (s < kStillFootSpeed) return true;
   s = TakeFirstTouch(shin, s);
   if (!KickApplies(shin, s)) return true;
   topspeed = s;
@@ -293,6 +303,12 @@ void BallManager::BallRestart(bool goal) {
   rb->SetVelocity(Vec3::zero);
   rb->SetAngularVelocity(Vec3::zero);
   isKicked = false;
+  // The arcade reuses the ball: the next shot starts as a fresh ball's would (a save's
+  // rebound cleared the curl; the last shot's speed and foot would hold back this one's).
+  canBeTriggeredByGoalkeeper = true;
+  canTriggerRotate = true;
+  topspeed = 0;
+  topObject = nullptr;
   Debug::Log(GameModeParams::arcadeMode ? "!!!!!!!!!!!!True" : "!!!!!!!!!!!!False");
   if (GameModeParams::arcadeMode) {
     if (wristle) wristle->Play();

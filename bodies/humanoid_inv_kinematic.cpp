@@ -114,8 +114,13 @@ void HumanoidInvKinematic::OnAnimatorIK(int layer) {
   (void)layer;
   if (!animator) return;
   if (!ikActive) {
-    animator->SetIKPositionWeight(AvatarIKGoal::RightHand, 0);
-    animator->SetIKRotationWeight(AvatarIKGoal::RightHand, 0);
+    // Every goal let go, the feet's too: the pass after a restart (the one frame the animator
+    // runs) then leaves the figure in its stance, not with a foot on a lifted stepping target.
+    for (AvatarIKGoal goal : {AvatarIKGoal::RightHand, AvatarIKGoal::LeftHand,
+                              AvatarIKGoal::RightFoot, AvatarIKGoal::LeftFoot}) {
+      animator->SetIKPositionWeight(goal, 0);
+      animator->SetIKRotationWeight(goal, 0);
+    }
     animator->SetLookAtWeight(0);
     return;
   }

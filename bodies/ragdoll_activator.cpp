@@ -26,7 +26,7 @@ void RagdollActivator::RagdollActivation(bool status) {
   for (const auto& rb : ragdoll) {
     if (!rb) continue;
     rb->SetIsKinematic(!status);
-    EnableCollider(rb, status);
+    EnableCollider(rb, true);
   }
 }
 

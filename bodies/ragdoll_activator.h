@@ -1,6 +1,7 @@
-// Switches a figure's bone bodies between an animated figure (kinematic, colliders off, each
-// body back in the local pose it had at start) and a simulated ragdoll (dynamic, colliders
-// on), and makes them a ghost that passes through everything (colliders off) or solid again.
+// Switches a figure's bone bodies between an animated figure (kinematic, each body back in the
+// local pose it had at start) and a simulated ragdoll (dynamic), and makes them a ghost that
+// passes through everything (colliders off) or solid again. Either switch leaves the colliders
+// on: a standing keeper or wall player stops a ball as a lying one does.
 //
 // `ragdoll` is borrowed from the figure's model; each body has its collider on its own object.
 #pragma once
@@ -24,7 +25,8 @@ class RagdollActivator : public Behaviour {
   std::vector<Quaternion> rbRotation;  // local rotation of each body at start
 
   void Start() override;
-  // True: a simulated ragdoll. False: the animated figure in its stored pose, at rest.
+  // True: a simulated ragdoll. False: the animated figure in its stored pose, at rest. Both
+  // solid (a ghost again only through RagdollGhost).
   void RagdollActivation(bool status);
   // True: every collider off (a ghost); false: every collider on.
   void RagdollGhost(bool status);

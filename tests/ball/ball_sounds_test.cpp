@@ -141,7 +141,7 @@ TEST_F(BallSounds, TheKicksThudFollowsItsStrengthAndAStrikeSoundsOnce) {
 TEST_F(BallSounds, AFootKickThudsByItsSpeedAndRaisesTheKickEvent) {
   std::vector<float> raised;
   BallManager::KickEvent.Subscribe(this, [&](float s) { raised.push_back(s); });
-  const float speeds[] = {0.2f, 0.75f, 3.f};  // clamped to 0.45 .. 0.75
+  const float speeds[] = {0.3f, 0.75f, 3.f};  // clamped to 0.45 .. 0.75
   const float want[] = {0.f, 1.f, 1.f};
   float x = 0;
   for (float speed : speeds) {

@@ -63,8 +63,27 @@ TEST_P(KickClamp, SpeedIsClampedAndTheKickLifted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ball, KickClamp,
-                         testing::Values(ClampCase{0.05f, 0.45f}, ClampCase{0.6f, 0.6f},
+                         testing::Values(ClampCase{0.25f, 0.45f}, ClampCase{0.6f, 0.6f},
                                          ClampCase{3.f, 0.75f}));
+
+// A foot resting against the ball (the arcade puts it back under the feet) does not kick it:
+// it stays put, no kick is taken (the next real one applies), no thud.
+TEST_F(Kicks, AStillFootDoesNotKick) {
+  for (float still : {0.f, 0.1f, 0.19f}) {
+    BallManager* ball = RestingBall();
+    FootScript* foot = MakeFoot("Foot", Vector3{0, 0, 1} * still);
+    Touch(foot->gameObject(), ball);
+    Step();
+    EXPECT_LT(Vec3::Magnitude(Velocity(ball)), 0.05f) << still;
+    EXPECT_EQ(ball->topObject.get(), nullptr) << still;
+    EXPECT_FLOAT_EQ(ball->topspeed, 0.f) << still;
+    EXPECT_FALSE(kickSound->lastClip()) << still;
+    Destroy(ball->gameObject());
+    Destroy(foot->gameObject());
+    Destroy(kickSound->gameObject());
+    Step();
+  }
+}
 
 // The shot board is offered the speed the kick gives the ball (shown times a factor in
 // [5.8, 6.5]), not that of the ball stopped for the kick.

@@ -57,7 +57,7 @@ TEST_F(Ragdoll, StartsAnimatedFallsWhenSimulatedAndIsRestoredAtRest) {
   Run(0.5f);
   for (size_t i = 0; i < 3; ++i) {
     EXPECT_TRUE(Body(i)->isKinematic()) << i;
-    EXPECT_FALSE(ColliderOn(i)) << i;
+    EXPECT_TRUE(ColliderOn(i)) << i << " (a standing figure is solid)";
   }
   EXPECT_NEAR(Body(0)->transform()->position().y, 1.9f, 1e-4f) << "an animated figure stays";
   activator->RagdollActivation(true);
@@ -71,7 +71,7 @@ TEST_F(Ragdoll, StartsAnimatedFallsWhenSimulatedAndIsRestoredAtRest) {
   activator->RagdollActivation(false);
   for (size_t i = 0; i < 3; ++i) {
     EXPECT_TRUE(Body(i)->isKinematic()) << i;
-    EXPECT_FALSE(ColliderOn(i)) << i;
+    EXPECT_TRUE(ColliderOn(i)) << i;
     EXPECT_LT(Vec3::Distance(Body(i)->transform()->localPosition(), activator->rbPosition[i]),
               1e-6f);
     EXPECT_GT(std::fabs(Quat::Dot(Body(i)->transform()->localRotation(), activator->rbRotation[i])),

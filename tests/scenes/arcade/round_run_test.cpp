@@ -78,12 +78,14 @@ TEST(RoundRun, TheFinalTableShowsInTheHeadsetView) {
   PngPicture p = LoadPng(dir + "/final.png");
   ASSERT_EQ(p.width, 1280);
   auto skin = [](std::array<int, 3> c) { return c[0] > c[1] + 15 && c[1] > c[2] + 10; };
-  // The table's rows: a lamp on the left, the speeds in white.
+  // The table's rows: a lamp on the left (green a goal, red a miss), the speeds in white.
   int lamps = 0, figures = 0, around = 0, skinAround = 0;
   for (int y = 140; y < 530; ++y) {
     for (int x = 527; x < 553; ++x) {
       auto c = p.At(x, y);
-      lamps += c[0] < 30 && c[1] > 45 && c[1] < 80 && c[2] < 35;
+      const bool goal = c[0] < 30 && c[1] > 45 && c[1] < 80 && c[2] < 35;
+      const bool miss = c[1] < 30 && c[0] > 45 && c[0] < 80 && c[2] < 35;
+      lamps += goal || miss;
     }
     for (int x = 600; x < 740; ++x) {
       auto c = p.At(x, y);

@@ -109,7 +109,7 @@ TEST_F(PitchKicks, RisingFullKickStillPassesUnderTheCrossbar) {
 }
 
 TEST_F(PitchKicks, WeakKickReachesTheLineRollingOrBouncing) {
-  Flight f = Kick({0, 0, -0.2f});  // clamped to 0.45
+  Flight f = Kick({0, 0, -0.3f});  // clamped to 0.45
   EXPECT_TRUE(f.goal);
   EXPECT_GT(f.firstLanding, kGoalLineZ + 1.f);  // back on the grass before the line
   EXPECT_LT(f.heightAtLine, 0.6f);              // and low at the line
