@@ -1,10 +1,13 @@
 // The view of a phone whose VR display is off: the camera rig follows the phone's motion
 // sensors. Each frame the estimate `rotation` is integrated from the gyroscope's rate, levelled
-// towards its gravity and (with hysteresis) pulled towards the compass's reference; the rig's
-// local rotation becomes `baseRotation` * `rotation`. The yaw-only room base rotation says
-// which real direction is forward: a two-finger touch makes the current view direction
-// forward, SetBaseRotation(Y180) (the menu's "GetAroundButton") turns it around. It is stored
-// as the sensor runtime's configuration value "RoomBaseRotation" and read back at start.
+// towards its gravity and pulled towards the compass's reference: fast once it is more than
+// angleCorrectionOn off until it is within angleCorrectionOff, slowly (driftCorrectionRate)
+// otherwise. The reference's smoothed readings are turned with the gyroscope, so a quick turn of
+// the head leaves no gap behind. The rig's local rotation becomes `baseRotation` * `rotation`. The
+// yaw-only room base rotation says which real direction is forward: a two-finger touch makes the
+// current view direction forward, SetBaseRotation(Y180) (the menu's "GetAroundButton") turns it
+// around. It is stored as the sensor runtime's configuration value "RoomBaseRotation" and read back
+// at start.
 //
 // With the VR display enabled at start the VR runtime turns the camera: the rig is lifted by
 // 0.05 m, only the rig's own camera stays enabled, the behaviour disables itself, and nothing
@@ -42,11 +45,20 @@ class SensorRotation : public Behaviour {
   float dampCoeffMag = 1.f;        // gain of the magnetic correction, per second
   float angleCorrectionOn = 15.f;  // degrees of deviation that switch the correction on
   float angleCorrectionOff = 3.f;  // degrees below which it switches off
+  // Degrees a second that the correction turns the view at most while it is switched off:
+  // more than the gyroscope's drift, too slow to be seen.
+  float driftCorrectionRate = 1.f;
+  // How fast the drift seen against the compass and gravity is learnt, per second squared:
+  // slow beside the correction's gain of 1 per second, so that it follows the drift and not
+  // the compass's noise.
+  float biasLearnRate = 0.1f;
+  static constexpr float kMaxGyroBias = 0.05f;  // rad/s, about 3 degrees a second
 
   // --- state -----------------------------------------------------------------------------
   Vector3 magneticHeading{0, 0, 0};
   Vector3 gyroGravity{0, -1, 0};
   Vector3 gyroRateUnbiased{0, 0, 0};
+  Vector3 gyroBias{0, 0, 0};  // the rate's drift as learnt, taken off it (head frame, rad/s)
   Vector3 smoothedMagneticHeading{0, 0, 0}, smoothedGravity{0, 0, 0};
   Vector3 crossProd{0, 0, 0};  // horizontal reference fixed by magnetic north
   bool magneticCorrectionOn = true;
@@ -71,5 +83,7 @@ class SensorRotation : public Behaviour {
  private:
   Routine StartRoutine();
   void SwitchToVrDisplay();
+  void Correct(float dt);
+  void LearnBias(const Quaternion& target, float gapDegrees, float dt);
   bool vrDisplay_ = false;
 };

@@ -24,12 +24,12 @@ struct View {
 
 // Runs a player script headless and reads back the named camera's world rotation at the end.
 View RunScript(const std::string& dir, const std::string& name, const std::string& script,
-               const std::string& args, const std::string& camera) {
+               const std::string& args, const std::string& camera, int seed = 5) {
   const std::string scriptPath = dir + "/" + name + ".txt", dump = dir + "/" + name + ".json";
   std::ofstream(scriptPath) << script;
-  RunResult r =
-      RunVrfootball("--headless --seed 5 --player script:" + scriptPath + " " + args + " --prefs " +
-                    dir + "/p.json --log " + dir + "/" + name + ".log --dump-scene " + dump);
+  RunResult r = RunVrfootball("--headless --seed " + std::to_string(seed) +
+                              " --player script:" + scriptPath + " " + args + " --prefs " + dir +
+                              "/p.json --log " + dir + "/" + name + ".log --dump-scene " + dump);
   View v;
   EXPECT_EQ(r.status, 0) << r.output;
   v.log = ReadFile(dir + "/" + name + ".log");
@@ -73,6 +73,44 @@ TEST(PhoneViewRun, AQuarterTurnOfTheHeadTurnsTheViewByAQuarterWithinTwoDegrees) 
   EXPECT_LT(Quat::Angle(turned.camera, headset.camera), 2);
 }
 
+// Head movements as a player makes them, each ended by a second of holding still: the view
+// is then where the VR display would have put it. A quick look peaks near 450 degrees a second.
+TEST(PhoneViewRun, EveryHeadMovementSettlesOnTheHeadWithinASecond) {
+  const std::string dir = ScratchDir("phone_view_moves");
+  // A sweep at 180 degrees a second: 9 degrees every 1/20 s, right, across to the left, back.
+  std::string sweep = "0 stand\n";
+  double t = 2;
+  for (int yaw = 9; yaw <= 90; yaw += 9, t += 0.05)
+    sweep += std::to_string(t) + " look " + std::to_string(yaw) + " 0\n";
+  for (int yaw = 81; yaw >= -90; yaw -= 9, t += 0.05)
+    sweep += std::to_string(t) + " look " + std::to_string(yaw) + " 0\n";
+  for (int yaw = -81; yaw <= 0; yaw += 9, t += 0.05)
+    sweep += std::to_string(t) + " look " + std::to_string(yaw) + " 0\n";
+  const struct {
+    const char* name;
+    std::string script;
+    double settled;  // a second after the head stops
+    float within;    // degrees
+  } moves[] = {
+      {"a quick look 90 right", "0 stand\n2 look 90 0\n", 3.3, 2},
+      {"a quick look 45 right", "0 stand\n2 look 45 0\n", 3.15, 2},
+      {"90 right and back", "0 stand\n2 look 90 0\n3 look 0 0\n", 4.3, 2},
+      {"up and to the left", "0 stand\n2 look -60 40\n", 3.2, 2},
+      {"a sweep at 180 per second", sweep, t + 1.15, 2},
+      {"a minute standing still", "0 stand\n", 62, 1},
+  };
+  for (int seed : {5, 8}) {
+    for (const auto& m : moves) {
+      SCOPED_TRACE(std::string(m.name) + ", seed " + std::to_string(seed));
+      const std::string at = "--start-scene freeScene --seconds " + std::to_string(m.settled);
+      const View phone =
+          RunScript(dir, "phone", m.script, at + " --vr-display off", "VRCamera", seed);
+      const View headset = RunScript(dir, "headset", m.script, at, "VRCamera", seed);
+      EXPECT_LT(Quat::Angle(phone.camera, headset.camera), m.within);
+    }
+  }
+}
+
 TEST(PhoneViewRun, TheCompassHoldsTheDriftOverAMinuteOfSlowTurning) {
   const std::string dir = ScratchDir("phone_view_drift");
   std::string script = "0 stand\n";
@@ -80,13 +118,12 @@ TEST(PhoneViewRun, TheCompassHoldsTheDriftOverAMinuteOfSlowTurning) {
     const double t = i * 0.25;
     script += std::to_string(t) + " look " + std::to_string(60 * std::sin(t * 0.314)) + " 0\n";
   }
-  // Sampled at three times: above 15 degrees the correction is on and pulls the view back.
   for (const char* seconds : {"21", "41", "61"}) {
     SCOPED_TRACE(seconds);
     const std::string scene = std::string("--start-scene freeScene --seconds ") + seconds;
     const View phone = RunScript(dir, "phone", script, scene + " --vr-display off", "VRCamera");
     const View headset = RunScript(dir, "headset", script, scene, "VRCamera");
-    EXPECT_LT(Quat::Angle(phone.camera, headset.camera), 16.5f);
+    EXPECT_LT(Quat::Angle(phone.camera, headset.camera), 3.f);
   }
 }
 

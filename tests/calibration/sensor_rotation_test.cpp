@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "calibration/base_rotation_text.h"
 #include "calibration/rotation_reset_script.h"
@@ -117,9 +118,7 @@ TEST_F(PhoneView, TheViewFollowsAQuarterTurnWithinTwoDegrees) {
   Start();
   Hold(kFacingSensor, 1);
   const Quaternion before = View();
-  // 90 degrees to the right in two seconds, eased, then held for a second. (Much faster, the
-  // smoothed compass lags by more than 15 degrees and the correction, pulled towards it,
-  // settles only below 3.)
+  // 90 degrees to the right in two seconds, eased, then held for a second.
   for (int i = 1; i <= 120; ++i) {
     const float s = i / 120.f;
     Frame(kFacingSensor * Quat::Euler(0, 90 * s * s * (3 - 2 * s), 0));
@@ -154,34 +153,56 @@ TEST_F(PhoneView, TheCompassHoldsTheGyroscopesDriftOverAMinuteOfSlowTurning) {
   EXPECT_GT(runs[1].endError, runs[0].endError);
 }
 
+// Switched on (above 15 degrees, until below 3) the pull is in proportion to the gap, 1 per
+// second; off, it is never faster than driftCorrectionRate (1 degree a second).
 TEST_F(PhoneView, TheCorrectionSwitchesOnAbove15DegreesAndOffBelow3) {
   struct Case {
     bool correctionOn;  // its state when the deviation appears
     float deviation;    // degrees of yaw
-    float after;        // deviation three seconds later
+    float seconds;
+    bool proportional;  // the pull: in proportion, or at the slow rate
     bool onAfter;
   };
   const Case cases[] = {
-      {false, 10, 10, false},  // off, inside the band: left alone
-      {false, 20, 3, false},   // above 15: corrected until below 3
-      {true, 10, 3, false},    // on: corrected below 3, then off
-      {true, 2, 2, false},     // below 3: switched off at once
+      {false, 10, 3, false, false},   // off, inside the band: only the slow pull
+      {false, 20, 1, true, true},     // above 15: switched on
+      {true, 10, 1, true, true},      // on: still in proportion inside the band
+      {true, 2, 0.5f, false, false},  // below 3: switched off at once
   };
   Start();
+  view->biasLearnRate = 0;  // the pull alone: a made-up gap would be learnt as drift
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.deviation) + (c.correctionOn ? " on" : " off"));
     view->correctionOn = c.correctionOn;
     view->rotation = Quat::Euler(0, c.deviation, 0);  // the compass still reads the identity
-    Hold(kFacingSensor, 3);
-    const float a = Quat::Angle(view->rotation, Quat::identity);
-    if (c.after == 3.f) {
-      EXPECT_LT(a, 3.f);
-      EXPECT_GT(a, 2.8f);  // the correction stops as soon as it is below 3
-    } else {
-      EXPECT_NEAR(a, c.after, 0.01f);
-    }
+    Hold(kFacingSensor, c.seconds);
+    const float expected = c.proportional ? c.deviation * std::exp(-c.seconds)
+                                          : c.deviation - view->driftCorrectionRate * c.seconds;
+    EXPECT_NEAR(Quat::Angle(view->rotation, Quat::identity), expected, 0.1f);
     EXPECT_EQ(view->correctionOn, c.onAfter);
   }
+  Hold(kFacingSensor, 5);
+  EXPECT_LT(Quat::Angle(view->rotation, Quat::identity), 0.01f);  // closed in the end
+}
+
+// A gyroscope that drifts 1.5 degrees a second, faster than the slow pull: the drift is learnt
+// from the gap and taken off the rate, and the view holds still with a still head.
+TEST_F(PhoneView, ADriftFasterThanTheSlowPullIsLearntAndTheViewHolds) {
+  MotionSettings m;
+  m.seed = 3;
+  m.gyroBias = {0.002f, 0.026f, -0.002f};
+  m.gyroBiasWalk = 0;
+  MotionSensors::Configure(m);
+  Start();
+  float worst = 0;
+  for (int i = 0; i < 60 * 60; ++i) {
+    Frame(kFacingSensor);
+    worst = std::max(worst, Quat::Angle(View(), kY180));  // facing the sensor: the base
+  }
+  EXPECT_LT(worst, 3.f);  // unlearnt, it would creep up to 15 degrees, again and again
+  EXPECT_LT(Quat::Angle(View(), kY180), 0.5f);
+  EXPECT_NEAR(view->gyroBias.y, m.gyroBias.y, 0.003f);
+  EXPECT_FALSE(view->correctionOn);
 }
 
 TEST_F(PhoneView, AHeldTwoFingerTouchMakesTheViewForwardAndStoresOnEveryFrame) {
