@@ -13,6 +13,7 @@
 #include "platform/audio/clip_synth.h"
 #include "platform/engine/game_object.h"
 #include "platform/render/camera.h"
+#include "platform/render/font.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/text_layout.h"
@@ -37,13 +38,24 @@ void DrawFrame(Texture2D& tex, float scale, Color ink) {
   std::vector<Color> pixels(kFrameWidth * kFrameHeight, kBackdrop);
   const float unit = scale * kFrameHeight;
   const Vector2 centre{kFrameWidth / 2.f, kFrameHeight / 2.f};
-  for (const Rect& r : LayoutText("GOAL!", TextAnchor::MiddleCenter).glyphRects) {
-    int x0 = std::max(0, static_cast<int>(centre.x + r.x * unit));
-    int y0 = std::max(0, static_cast<int>(centre.y + r.y * unit));
-    int x1 = std::min(kFrameWidth, static_cast<int>(centre.x + (r.x + r.width) * unit + 0.5f));
-    int y1 = std::min(kFrameHeight, static_cast<int>(centre.y + (r.y + r.height) * unit + 0.5f));
+  const Font& font = Font::Default();
+  for (const PlacedGlyph& g : LayoutText("GOAL!", TextAnchor::MiddleCenter).glyphs) {
+    const Rect& r = g.rect;
+    const int x0 = std::max(0, static_cast<int>(centre.x + r.x * unit));
+    const int y0 = std::max(0, static_cast<int>(centre.y + r.y * unit));
+    const int x1 = std::min(kFrameWidth, static_cast<int>(centre.x + (r.x + r.width) * unit) + 1);
+    const int y1 = std::min(kFrameHeight, static_cast<int>(centre.y + (r.y + r.height) * unit) + 1);
     for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) pixels[y * kFrameWidth + x] = ink;
+      for (int x = x0; x < x1; ++x) {
+        // The pixel's centre within the glyph (0..1 from its lower left), read in the atlas.
+        const float gx = ((static_cast<float>(x) + 0.5f - centre.x) / unit - r.x) / r.width;
+        const float gy = ((static_cast<float>(y) + 0.5f - centre.y) / unit - r.y) / r.height;
+        if (gx < 0 || gx > 1 || gy < 0 || gy > 1) continue;
+        const float a = font.Coverage(g.uv.x + gx * g.uv.width, g.uv.y + (1 - gy) * g.uv.height);
+        Color& p = pixels[y * kFrameWidth + x];
+        p = {p.r + (ink.r - p.r) * a, p.g + (ink.g - p.g) * a, p.b + (ink.b - p.b) * a,
+             p.a + (ink.a - p.a) * a};
+      }
   }
   tex.SetPixels(pixels);
 }

@@ -13,6 +13,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/render/camera.h"
+#include "platform/render/font.h"
 #include "platform/render/gl.h"
 #include "platform/render/gl_program.h"
 #include "platform/render/light.h"
@@ -44,12 +45,13 @@ uniform float uFill;
 uniform float uAmbient;
 uniform float uSmoothness;
 uniform vec3 uEye;
+uniform vec4 uUvRect;  // texture offset and scale (a glyph's place in the font atlas)
 out vec2 vUv;
 out vec3 vLight;
 out vec3 vGloss;
 void main() {
   gl_Position = uMvp * vec4(aPos, 1.0);
-  vUv = aUv;
+  vUv = uUvRect.xy + aUv * uUvRect.zw;
   vLight = vec3(1.0);
   vGloss = vec3(0.0);
   if (uUnlit != 0) return;
@@ -125,7 +127,9 @@ struct DrawItem {
   Matrix4x4 model;
   const GpuMesh* mesh;
   const Material* material;
-  Color color;  // text colour for texts, else the material's
+  Color color;          // text colour for texts, else the material's
+  GLuint glyphTexture;  // the font atlas for a text's glyph, else 0
+  Rect uv;              // the part of the texture drawn on the mesh's 0..1
   float smoothness;
   float emission;
   bool unlit;
@@ -146,11 +150,13 @@ struct GlRenderer::Impl {
   std::unique_ptr<SkyPass> sky;
   std::vector<DrawItem> items;
   std::vector<float> flatVertices;
+  TextBlock text;        // room for laying out one text, reused
+  GLuint fontAtlas = 0;  // the font's atlas, uploaded with the first text
   Viewport flatViewport;
   int drawCalls = 0;
   struct {
     GLint mvp, model, normalMatrix, color, tex, useTex, unlit, lightDir, lightColor, fillDir, fill,
-        ambient, smoothness, eye, emission;
+        ambient, smoothness, eye, emission, uvRect;
   } mu{};
   struct {
     GLint viewport, color, tex, useTex;
@@ -248,9 +254,29 @@ struct GlRenderer::Impl {
     }
   }
 
+  // The font's atlas as a texture of white whose alpha is the glyphs' coverage.
+  GLuint FontAtlas() {
+    if (fontAtlas) return fontAtlas;
+    const Font& font = Font::Default();
+    glGenTextures(1, &fontAtlas);
+    glBindTexture(GL_TEXTURE_2D, fontAtlas);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.atlasWidth(), font.atlasHeight(), 0, GL_RED,
+                 GL_UNSIGNED_BYTE, font.atlas().data());
+    const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    return fontAtlas;
+  }
+
   void Collect(const Camera& camera, const Vector3& eye);
   void DrawItems(const Matrix4x4& viewProj, const Vector3& eye, const SkyPass::Look* sky);
   void FlushFlat(Color c, const std::shared_ptr<Texture2D>& tex);
+  void FlushFlat(Color c, GLuint tex);
 };
 
 namespace {
@@ -272,7 +298,17 @@ void GlRenderer::Impl::Collect(const Camera& camera, const Vector3& eye) {
     Vector3 at(model[3]);
     const float smooth = mat ? mat->smoothness : 0.f;
     const float glow = mat && !unlit ? mat->emission : 0.f;
-    items.push_back({model, mesh, mat, c, smooth, glow, unlit, blended, glm::length(at - eye)});
+    items.push_back({model,
+                     mesh,
+                     mat,
+                     c,
+                     0,
+                     {0, 0, 1, 1},
+                     smooth,
+                     glow,
+                     unlit,
+                     blended,
+                     glm::length(at - eye)});
   };
   for (GameObject* go : Engine::Current().objects()) {
     if (!go || !go->activeInHierarchy() || !camera.Draws(go->layer)) continue;
@@ -309,13 +345,20 @@ void GlRenderer::Impl::Collect(const Camera& camera, const Vector3& eye) {
           add(m, &unitQuad, nullptr, p.color, true, true);
         }
       } else if (auto* tm = dynamic_cast<TextMesh*>(r)) {
-        TextBlock block = LayoutText(tm->text, tm->anchor);
+        if (tm->text.empty()) continue;
+        LayoutText(tm->text, tm->anchor, text);
+        const GLuint atlas = FontAtlas();
         Matrix4x4 base =
             glm::scale(go->transform()->localToWorldMatrix(), Vector3(tm->characterSize));
         // Texts face -Z: seen from a camera looking along +Z, +X is to the right.
-        for (const Rect& g : block.glyphRects)
-          add(glm::scale(glm::translate(base, {g.x, g.y, 0.f}), {g.width, g.height, 1.f}),
+        for (const PlacedGlyph& g : text.glyphs) {
+          const Rect& r = g.rect;
+          add(glm::scale(glm::translate(base, {r.x, r.y, 0.f}), {r.width, r.height, 1.f}),
               &unitQuad, nullptr, tm->color, true, true);
+          items.back().glyphTexture = atlas;
+          // The quad's bottom row reads the glyph's bottom: atlas rows run from the top.
+          items.back().uv = {g.uv.x, g.uv.y + g.uv.height, g.uv.width, -g.uv.height};
+        }
       }
     }
   }
@@ -360,9 +403,13 @@ void GlRenderer::Impl::DrawItems(const Matrix4x4& viewProj, const Vector3& eye,
     glUniform1i(mu.unlit, it.unlit ? 1 : 0);
     glUniform1f(mu.smoothness, it.smoothness);
     glUniform1f(mu.emission, it.emission);
-    const bool textured = it.material && it.material->mainTexture();
+    const bool textured = it.glyphTexture || (it.material && it.material->mainTexture());
     glUniform1i(mu.useTex, textured ? 1 : 0);
-    if (textured) TextureFor(it.material->mainTexture());
+    glUniform4f(mu.uvRect, it.uv.x, it.uv.y, it.uv.width, it.uv.height);
+    if (it.glyphTexture)
+      glBindTexture(GL_TEXTURE_2D, it.glyphTexture);
+    else if (textured)
+      TextureFor(it.material->mainTexture());
     glBindVertexArray(it.mesh->vao);
     glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
     ++drawCalls;
@@ -385,7 +432,7 @@ GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {
           loc(m.meshProgram, "uLightColor"),   loc(m.meshProgram, "uFillDir"),
           loc(m.meshProgram, "uFill"),         loc(m.meshProgram, "uAmbient"),
           loc(m.meshProgram, "uSmoothness"),   loc(m.meshProgram, "uEye"),
-          loc(m.meshProgram, "uEmission")};
+          loc(m.meshProgram, "uEmission"),     loc(m.meshProgram, "uUvRect")};
   m.fu = {loc(m.flatProgram, "uViewport"), loc(m.flatProgram, "uColor"), loc(m.flatProgram, "uTex"),
           loc(m.flatProgram, "uUseTex")};
   for (int i = 0; i < kPrimitiveCount; ++i)
@@ -416,6 +463,7 @@ GlRenderer::~GlRenderer() {
   m.Free(m.unitQuad);
   for (auto& [_, t] : m.textures)
     if (t.id) glDeleteTextures(1, &t.id);
+  if (m.fontAtlas) glDeleteTextures(1, &m.fontAtlas);
   glDeleteBuffers(1, &m.flatVbo);
   glDeleteVertexArrays(1, &m.flatVao);
   glDeleteProgram(m.meshProgram);
@@ -502,9 +550,14 @@ void GlRenderer::Begin2D(Viewport vp) {
 
 void GlRenderer::Impl::FlushFlat(Color c, const std::shared_ptr<Texture2D>& tex) {
   if (flatVertices.empty()) return;
+  FlushFlat(c, tex ? TextureFor(tex) : 0);
+}
+
+void GlRenderer::Impl::FlushFlat(Color c, GLuint tex) {
+  if (flatVertices.empty()) return;
   glUniform4f(fu.color, c.r, c.g, c.b, c.a);
   glUniform1i(fu.useTex, tex ? 1 : 0);
-  if (tex) TextureFor(tex);
+  if (tex) glBindTexture(GL_TEXTURE_2D, tex);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatVertices.size() * sizeof(float)),
                flatVertices.data(), GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(flatVertices.size() / 4));
@@ -512,11 +565,15 @@ void GlRenderer::Impl::FlushFlat(Color c, const std::shared_ptr<Texture2D>& tex)
 }
 
 namespace {
-void PushRect(std::vector<float>& v, const Rect& r) {
+// Two triangles of x, y, u, v; `uv` is the texture's part, its top row first.
+void PushQuad(std::vector<float>& v, const Rect& r, const Rect& uv) {
   const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
-  v.insert(v.end(),
-           {x0, y0, 0, 0, x1, y0, 1, 0, x1, y1, 1, 1, x0, y0, 0, 0, x1, y1, 1, 1, x0, y1, 0, 1});
+  const float u0 = uv.x, u1 = uv.x + uv.width, top = uv.y, bottom = uv.y + uv.height;
+  v.insert(v.end(), {x0, y0, u0, bottom, x1, y0, u1, bottom, x1, y1, u1, top,
+                     x0, y0, u0, bottom, x1, y1, u1, top,    x0, y1, u0, top});
 }
+
+void PushRect(std::vector<float>& v, const Rect& r) { PushQuad(v, r, {0, 1, 1, -1}); }
 }  // namespace
 
 void GlRenderer::DrawRect(const Rect& r, Color c, const std::shared_ptr<Texture2D>& tex) {
@@ -525,16 +582,16 @@ void GlRenderer::DrawRect(const Rect& r, Color c, const std::shared_ptr<Texture2
 }
 
 Rect GlRenderer::DrawText(std::string_view text, Vector2 at, TextAnchor anchor, float lineHeight,
-                          Color c) {
-  TextBlock block = LayoutText(text, anchor);
-  for (const Rect& g : block.glyphRects)
-    PushRect(impl_->flatVertices, {at.x + g.x * lineHeight, at.y + g.y * lineHeight,
-                                   g.width * lineHeight, g.height * lineHeight});
-  impl_->FlushFlat(c, nullptr);
-  const int col = AnchorColumn(anchor), row = AnchorRow(anchor);
-  Vector2 size = block.size * lineHeight;
-  return {at.x - size.x * 0.5f * static_cast<float>(col + 1),
-          at.y - size.y * 0.5f * static_cast<float>(row + 1), size.x, size.y};
+                          Color c, float wrapWidth) {
+  Impl& m = *impl_;
+  LayoutText(text, anchor, m.text, lineHeight > 0 ? wrapWidth / lineHeight : 0);
+  for (const PlacedGlyph& g : m.text.glyphs)
+    PushQuad(m.flatVertices,
+             {at.x + g.rect.x * lineHeight, at.y + g.rect.y * lineHeight, g.rect.width * lineHeight,
+              g.rect.height * lineHeight},
+             g.uv);
+  if (!m.text.glyphs.empty()) m.FlushFlat(c, m.FontAtlas());
+  return TextBox(m.text.size * lineHeight, at, anchor);
 }
 
 void GlRenderer::End2D() {

@@ -35,9 +35,11 @@ class GlRenderer {
   // blended by alpha, without depth.
   void Begin2D(Viewport vp);
   void DrawRect(const Rect& r, Color c, const std::shared_ptr<Texture2D>& tex = nullptr);
-  // Draws a text with its anchor point at `at`; `lineHeight` in pixels. Returns the
-  // rectangle the text block covers.
-  Rect DrawText(std::string_view text, Vector2 at, TextAnchor anchor, float lineHeight, Color c);
+  // Draws a text in the game's font with its anchor point at `at`; `lineHeight` in pixels;
+  // `wrapWidth` > 0 breaks its lines at blanks to that many pixels. Returns the rectangle the
+  // text block covers. Allocates nothing once it has drawn a text as long.
+  Rect DrawText(std::string_view text, Vector2 at, TextAnchor anchor, float lineHeight, Color c,
+                float wrapWidth = 0);
   void End2D();
 
   // Number of draw calls of the last DrawScene (benchmarks).

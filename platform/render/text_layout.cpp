@@ -1,110 +1,147 @@
 #include "platform/render/text_layout.h"
 
 #include <algorithm>
-#include <string>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb/stb_easy_font.h>
-#pragma GCC diagnostic pop
+#include "platform/render/font.h"
 
 namespace {
-constexpr float kLineUnits = 12.f;  // the font's line spacing in its own units
+constexpr char32_t kInvalid = 0xFFFD;
 
-std::vector<std::string> Lines(std::string_view text) {
-  std::vector<std::string> lines(1);
-  for (char c : text) {
-    if (c == '\n')
-      lines.emplace_back();
-    else if (c != '\r')
-      lines.back() += c;
+// The pen's advance over a piece of one line, with kerning between neighbours.
+float Advance(const Font& font, std::string_view piece) {
+  float width = 0;
+  char32_t previous = 0;
+  for (size_t i = 0; i < piece.size();) {
+    const char32_t c = NextCharacter(piece, i);
+    if (c == U'\r') continue;
+    if (previous) width += font.Kerning(previous, c);
+    width += font.GlyphOf(c).advance;
+    previous = c;
   }
-  return lines;
+  return width;
 }
 
-// The font's width of a line: the right edge of its last stroke.
-float LineWidth(const std::string& line, std::vector<char>& buffer) {
-  std::string copy = line;
-  unsigned char white[4] = {255, 255, 255, 255};
-  int quads =
-      stb_easy_font_print(0, 0, copy.data(), white, buffer.data(), static_cast<int>(buffer.size()));
-  const auto* v = reinterpret_cast<const float*>(buffer.data());
-  float right = 0;
-  for (int i = 0; i < quads * 4; ++i) right = std::max(right, v[i * 4]);
-  return right;
+void AddLine(std::vector<TextLine>& lines, const Font& font, std::string_view text, size_t begin,
+             size_t end) {
+  lines.push_back({begin, end, Advance(font, text.substr(begin, end - begin))});
+}
+
+// Breaks one line [begin, end) of the text at blanks where it would be wider than `maxWidth`.
+void BreakLine(std::vector<TextLine>& lines, const Font& font, std::string_view text, size_t begin,
+               size_t end, float maxWidth) {
+  size_t lineStart = begin, lineEnd = begin;
+  bool empty = true;
+  for (size_t word = begin; word <= end;) {
+    size_t wordEnd = text.find(' ', word);
+    if (wordEnd == std::string_view::npos || wordEnd > end) wordEnd = end;
+    const bool fits =
+        empty || Advance(font, text.substr(lineStart, wordEnd - lineStart)) <= maxWidth;
+    if (!fits) {
+      AddLine(lines, font, text, lineStart, lineEnd);
+      lineStart = word;
+    }
+    lineEnd = wordEnd;
+    empty = false;
+    word = wordEnd + 1;
+  }
+  AddLine(lines, font, text, lineStart, lineEnd);
+}
+
+void BreakLines(std::vector<TextLine>& lines, const Font& font, std::string_view text,
+                float maxWidth) {
+  lines.clear();
+  for (size_t begin = 0;;) {
+    size_t end = text.find('\n', begin);
+    if (end == std::string_view::npos) end = text.size();
+    if (maxWidth > 0)
+      BreakLine(lines, font, text, begin, end, maxWidth);
+    else
+      AddLine(lines, font, text, begin, end);
+    if (end == text.size()) break;
+    begin = end + 1;
+  }
+}
+
+void PlaceLine(TextBlock& out, const Font& font, std::string_view line, float left, float top) {
+  const float baseline = top - font.ascent();
+  float pen = left;
+  char32_t previous = 0;
+  for (size_t i = 0; i < line.size();) {
+    const char32_t c = NextCharacter(line, i);
+    if (c == U'\r') continue;
+    if (previous) pen += font.Kerning(previous, c);
+    const Font::Glyph& g = font.GlyphOf(c);
+    if (g.box.width > 0 && g.box.height > 0)
+      out.glyphs.push_back(
+          {{pen + g.box.x, baseline + g.box.y, g.box.width, g.box.height}, g.uv, c});
+    pen += g.advance;
+    previous = c;
+  }
 }
 }  // namespace
 
-Vector2 MeasureText(std::string_view text) {
-  std::vector<char> buffer(64 * 1024);
-  float width = 0;
-  auto lines = Lines(text);
-  for (auto& l : lines) width = std::max(width, LineWidth(l, buffer));
-  return {width / kLineUnits, static_cast<float>(lines.size())};
+char32_t NextCharacter(std::string_view s, size_t& at) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char lead = byte(at++);
+  if (lead < 0x80) return lead;
+  int more = lead >= 0xF0 && lead < 0xF5   ? 3
+             : lead >= 0xE0                ? 2
+             : lead >= 0xC2 && lead < 0xE0 ? 1
+                                           : -1;
+  if (more < 0) return kInvalid;
+  char32_t c = lead & (0x3F >> more);
+  for (int k = 0; k < more; ++k) {
+    if (at >= s.size() || (byte(at) & 0xC0) != 0x80) return kInvalid;
+    c = (c << 6) | (byte(at++) & 0x3F);
+  }
+  const bool overlong = (more == 2 && c < 0x800) || (more == 3 && c < 0x10000);
+  if (overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return kInvalid;
+  return c;
 }
 
-std::string WrapText(std::string_view text, float maxWidth) {
-  std::vector<char> buffer(64 * 1024);
-  std::string out;
-  for (const std::string& line : Lines(text)) {
-    if (!out.empty()) out += '\n';
-    std::string current;
-    size_t i = 0;
-    while (i <= line.size()) {
-      size_t end = line.find(' ', i);
-      if (end == std::string::npos) end = line.size();
-      std::string word = line.substr(i, end - i);
-      std::string tried = current.empty() ? word : current + " " + word;
-      if (!current.empty() && LineWidth(tried, buffer) / kLineUnits > maxWidth) {
-        out += current + '\n';
-        current = word;
-      } else {
-        current = tried;
-      }
-      i = end + 1;
-    }
-    out += current;
-  }
-  return out;
-}
-
-TextBlock LayoutText(std::string_view text, TextAnchor anchor) {
-  TextBlock block;
-  std::vector<char> buffer(64 * 1024);
-  auto lines = Lines(text);
-  std::vector<float> widths;
+void LayoutText(std::string_view text, TextAnchor anchor, TextBlock& out, float maxWidth) {
+  const Font& font = Font::Default();
+  BreakLines(out.lines, font, text, maxWidth);
+  out.glyphs.clear();
   float width = 0;
-  for (auto& l : lines) {
-    widths.push_back(LineWidth(l, buffer) / kLineUnits);
-    width = std::max(width, widths.back());
-  }
-  const float height = static_cast<float>(lines.size());
-  block.size = {width, height};
+  for (const TextLine& l : out.lines) width = std::max(width, l.width);
+  const float height = static_cast<float>(out.lines.size());
+  out.size = {width, height};
   const int col = AnchorColumn(anchor), row = AnchorRow(anchor);
   // Upper left corner of the block relative to the anchor point.
   const float left = -width * 0.5f * static_cast<float>(col + 1);
   const float top = height * 0.5f * static_cast<float>(1 - row);
-  unsigned char white[4] = {255, 255, 255, 255};
-  for (size_t i = 0; i < lines.size(); ++i) {
-    float lineLeft = left + (width - widths[i]) * 0.5f * static_cast<float>(col + 1);
-    // The font's glyphs fill about 0..9 of its 12 units; put them 1.5 units below the
-    // line's top so that the cap height sits in the middle of the line.
-    float lineTop = top - static_cast<float>(i);
-    std::string copy = lines[i];
-    int quads = stb_easy_font_print(0, 0, copy.data(), white, buffer.data(),
-                                    static_cast<int>(buffer.size()));
-    const auto* v = reinterpret_cast<const float*>(buffer.data());
-    for (int q = 0; q < quads; ++q) {
-      const float* p = v + q * 16;  // 4 vertices of x, y, z, colour
-      float x0 = std::min({p[0], p[4], p[8], p[12]}), x1 = std::max({p[0], p[4], p[8], p[12]});
-      float y0 = std::min({p[1], p[5], p[9], p[13]}), y1 = std::max({p[1], p[5], p[9], p[13]});
-      float yTop = lineTop - (y0 + 1.5f) / kLineUnits;
-      float yBottom = lineTop - (y1 + 1.5f) / kLineUnits;
-      block.glyphRects.push_back(
-          {lineLeft + x0 / kLineUnits, yBottom, (x1 - x0) / kLineUnits, yTop - yBottom});
-    }
+  for (size_t i = 0; i < out.lines.size(); ++i) {
+    const TextLine& l = out.lines[i];
+    const float lineLeft = left + (width - l.width) * 0.5f * static_cast<float>(col + 1);
+    PlaceLine(out, font, text.substr(l.begin, l.end - l.begin), lineLeft,
+              top - static_cast<float>(i));
   }
+}
+
+TextBlock LayoutText(std::string_view text, TextAnchor anchor, float maxWidth) {
+  TextBlock block;
+  LayoutText(text, anchor, block, maxWidth);
   return block;
+}
+
+Rect TextBox(Vector2 size, Vector2 at, TextAnchor anchor) {
+  const int col = AnchorColumn(anchor), row = AnchorRow(anchor);
+  return {at.x - size.x * 0.5f * static_cast<float>(col + 1),
+          at.y - size.y * 0.5f * static_cast<float>(row + 1), size.x, size.y};
+}
+
+Vector2 MeasureText(std::string_view text, float maxWidth) {
+  return LayoutText(text, TextAnchor::UpperLeft, maxWidth).size;
+}
+
+std::string WrapText(std::string_view text, float maxWidth) {
+  std::vector<TextLine> lines;
+  BreakLines(lines, Font::Default(), text, maxWidth);
+  std::string out;
+  for (const TextLine& l : lines) {
+    if (&l != &lines.front()) out += '\n';
+    out += text.substr(l.begin, l.end - l.begin);
+  }
+  return out;
 }

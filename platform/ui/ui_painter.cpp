@@ -21,6 +21,26 @@ Rect Inset(const Rect& r, float share) {
   return {r.x + dx, r.y + dy, r.width - 2 * dx, r.height - 2 * dy};
 }
 
+const Text* ShownText(const GameObject& go) {
+  const Text* text = go.GetComponent<Text>();
+  return text && text->enabled() && !text->text.empty() ? text : nullptr;
+}
+
+// Where a UI text's anchor point lies in its rectangle (pixels), its line height and how wide
+// its lines may be.
+struct TextPlace {
+  Vector2 at;
+  float lineHeight, wrapWidth;
+};
+
+TextPlace PlaceOf(const Text& text, const Rect& rect, float scale) {
+  const int col = AnchorColumn(text.alignment), row = AnchorRow(text.alignment);
+  return {{rect.x + rect.width * 0.5f * static_cast<float>(col + 1),
+           rect.y + rect.height * 0.5f * static_cast<float>(row + 1)},
+          static_cast<float>(text.fontSize) * scale,
+          text.wrap ? rect.width : 0.f};
+}
+
 void PaintNode(GlRenderer& g, const UiNode& n, Vector2 canvasSize) {
   GameObject* go = n.object;
   const Rect rect = ToPixels(n.rect->WorldRect(canvasSize), n.scale);
@@ -41,14 +61,10 @@ void PaintNode(GlRenderer& g, const UiNode& n, Vector2 canvasSize) {
   }
   if (auto* t = go->GetComponent<Toggle>(); t && t->enabled() && t->isOn())
     g.DrawRect(Inset(rect, 0.22f), Mul(t->checkColor, tint));
-  if (auto* text = go->GetComponent<Text>(); text && text->enabled() && !text->text.empty()) {
-    const int col = AnchorColumn(text->alignment), row = AnchorRow(text->alignment);
-    Vector2 at{rect.x + rect.width * 0.5f * static_cast<float>(col + 1),
-               rect.y + rect.height * 0.5f * static_cast<float>(row + 1)};
-    const float lineHeight = static_cast<float>(text->fontSize) * n.scale;
-    const std::string shown =
-        text->wrap && lineHeight > 0.f ? WrapText(text->text, rect.width / lineHeight) : text->text;
-    g.DrawText(shown, at, text->alignment, lineHeight, Mul(text->color, tint));
+  if (const Text* text = ShownText(*go)) {
+    const TextPlace p = PlaceOf(*text, rect, n.scale);
+    g.DrawText(text->text, p.at, text->alignment, p.lineHeight, Mul(text->color, tint),
+               p.wrapWidth);
   }
 }
 }  // namespace
@@ -60,4 +76,19 @@ void PaintUi(GlRenderer& renderer, Viewport vp) {
   renderer.Begin2D(vp);
   for (const UiNode& n : nodes) PaintNode(renderer, n, picture / n.scale);
   renderer.End2D();
+}
+
+std::vector<UiTextBox> LayOutUiTexts(Viewport vp) {
+  const Vector2 picture{static_cast<float>(vp.width), static_cast<float>(vp.height)};
+  std::vector<UiTextBox> boxes;
+  for (const UiNode& n : CollectUi(picture)) {
+    const Text* text = ShownText(*n.object);
+    if (!text) continue;
+    const Rect rect = ToPixels(n.rect->WorldRect(picture / n.scale), n.scale);
+    const TextPlace p = PlaceOf(*text, rect, n.scale);
+    if (p.lineHeight <= 0) continue;
+    const Vector2 size = MeasureText(text->text, p.wrapWidth / p.lineHeight) * p.lineHeight;
+    boxes.push_back({text, TextBox(size, p.at, text->alignment)});
+  }
+  return boxes;
 }

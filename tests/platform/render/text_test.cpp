@@ -120,9 +120,10 @@ TEST(TextLayout, LinesAndAnchors) {
                         {TextAnchor::MiddleLeft, 0.f, 0.5f}};
   for (const Case& c : cases) {
     TextBlock b = LayoutText("Hi\nthere", c.anchor);
-    ASSERT_FALSE(b.glyphRects.empty());
+    ASSERT_FALSE(b.glyphs.empty());
     float minX = 1e9f, maxY = -1e9f;
-    for (const Rect& r : b.glyphRects) {
+    for (const PlacedGlyph& g : b.glyphs) {
+      const Rect& r = g.rect;
       minX = std::min(minX, r.x);
       maxY = std::max(maxY, r.y + r.height);
     }
