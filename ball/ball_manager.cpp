@@ -310,10 +310,14 @@ void BallManager::BallRestart(bool goal) {
   topspeed = 0;
   topObject = nullptr;
   Debug::Log(GameModeParams::arcadeMode ? "!!!!!!!!!!!!True" : "!!!!!!!!!!!!False");
-  if (GameModeParams::arcadeMode) {
+  AttackPointChanger* apc = FindObjectOfType<AttackPointChanger>();
+  // Only the round's own ball moves the round on; the free-play balls after the final table
+  // go as in free play.
+  const bool roundBall = !apc || apc->Ball.get() == this;
+  if (GameModeParams::arcadeMode && roundBall) {
     if (wristle) wristle->Play();
     Debug::Log("wristle");
-    if (AttackPointChanger* apc = FindObjectOfType<AttackPointChanger>()) apc->ChangePosition(goal);
+    if (apc) apc->ChangePosition(goal);
   } else {
     Destroy(gameObject());
   }

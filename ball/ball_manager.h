@@ -70,7 +70,9 @@ class BallManager : public Behaviour {
   void OnCollisionEnter(const Collision& c) override;
   void OnDestroy() override;
 
-  // Puts the ball back at `initPosition`; outside arcade mode the ball object is destroyed.
+  // Puts the ball back at `initPosition` and moves the round on; outside arcade mode, and for
+  // any ball but the round's own (the scene's AttackPointChanger::Ball), the ball object is
+  // destroyed instead.
   void BallRestart(bool goal);
   // Waits 1 s, then puts the ball back (goal = false).
   Routine CorRestart();

@@ -39,6 +39,7 @@ void ShowBall(BallManager* ball, bool on) {
 
 void GameModeChanger::Start() {
   ButtonPusherControl::startGameEvent.Subscribe(this, &GameModeChanger::StartGame);
+  BallManager::OnBallDestroy.Subscribe(this, &GameModeChanger::NextFreeBall);
   calibration = FindObjectOfType<TPoseCalibration>();
   if (calibration) calibration->onSuccess.Subscribe(this, &GameModeChanger::OnCalibrationSuccess);
   if (!GameModeParams::arcadeMode) {
@@ -131,6 +132,7 @@ void GameModeChanger::ClearBalls() {
   if (toUnlimHead_) StopCoroutine(toUnlimHead_);
   toUnlimHead_ = {};
   AvailableSpawn = false;
+  sensorContinues_ = false;
   for (BallManager* ball : FindObjectsOfType<BallManager>()) {
     if (ball->enabled())
       Destroy(ball->gameObject());
@@ -203,9 +205,11 @@ Routine GameModeChanger::ToUnlimHead() {
 Routine GameModeChanger::UnlimSpawn(float time) {
   co_await WaitForSeconds(time);
   if (!AvailableSpawn) co_return;
-  GameObject* ball = ballTemplate.Instantiate({0, 0, 50}, Quat::identity);
-  if (auto* drop = FindObjectOfType<BallDropScript>(true))
-    drop->StartCoroutine(drop->DropFake(ball));
+  // Made at the drop machine, where it is thrown from: its restart spot (and the 30 m rule's
+  // centre) is there, not far behind the goal.
+  BallDropScript* drop = FindObjectOfType<BallDropScript>(true);
+  GameObject* ball = FreeBall(drop ? drop->transform()->position() : transform()->position());
+  if (drop) drop->StartCoroutine(drop->DropFake(ball));
   StartCoroutine(UnlimSpawn(time));
 }
 
@@ -228,6 +232,7 @@ Routine GameModeChanger::ToUnlimSensor() {
     }
   }
   AvailableSpawn = true;
+  sensorContinues_ = true;
   SpawnAnotherBall();
 }
 
@@ -235,11 +240,32 @@ Routine GameModeChanger::cooldownSpawn() {
   AvailableSpawn = false;
   co_await WaitForSeconds(cooldown);
   Vector3 at = spawnPlace ? spawnPlace->position() : transform()->position();
-  Destroy(ballTemplate.Instantiate(at, Quat::identity), 15.f);
+  Destroy(FreeBall(at), 15.f);
   AvailableSpawn = true;
 }
 
+// A free-play ball plays against the round's goal and player: it takes the round ball's
+// references (a ball without `CenterOfGate` refuses every kick).
+GameObject* GameModeChanger::FreeBall(const Vector3& at) {
+  GameObject* ball = ballTemplate.Instantiate(at, Quat::identity);
+  auto* changer = FindObjectOfType<AttackPointChanger>();
+  BallManager* round = changer ? changer->Ball.get() : nullptr;
+  BallManager* free = ball->GetComponent<BallManager>();
+  if (round && free) {
+    free->player = round->player;
+    free->grass = round->grass;
+    free->CenterOfGate = round->CenterOfGate;
+  }
+  return ball;
+}
+
+// In the sensor continuation a ball gone (scored and put away, or its 15 s up) brings the next.
+void GameModeChanger::NextFreeBall() {
+  if (sensorContinues_ && AvailableSpawn) SpawnAnotherBall();
+}
+
 void GameModeChanger::OnDestroy() {
+  BallManager::OnBallDestroy.Unsubscribe(this, &GameModeChanger::NextFreeBall);
   Debug::Log("modechanger destroyed");
   ButtonPusherControl::startGameEvent.Unsubscribe(this, &GameModeChanger::StartGame);
   if (calibration) calibration->onSuccess.Unsubscribe(this, &GameModeChanger::OnCalibrationSuccess);

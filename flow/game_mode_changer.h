@@ -7,7 +7,9 @@
 //
 // Two free-play continuations run from the final table (ToUnlimSensor, ToUnlimHead): the
 // table slides or fades away, the restart control appears and balls keep coming while
-// `AvailableSpawn` is set. With `continueAfterFinal` Final starts the one of its mode.
+// `AvailableSpawn` is set. With `continueAfterFinal` Final starts the one of its mode. Their
+// balls take the round ball's goal and player; in the sensor continuation each ball gone
+// brings the next.
 //
 // Scene references are borrowed; `RestartNoSensor`, the hand bones, `spawnPlace` and
 // `ballTemplate` are optional, everything else must be placed in an arcade scene.
@@ -72,5 +74,8 @@ class GameModeChanger : public Behaviour, public RoundFinale {
   void ClearBalls();
   GameObject* RestartButton() const;
   void MoveFinalTable(float dy);
+  GameObject* FreeBall(const Vector3& at);
+  void NextFreeBall();
   RoutineHandle toUnlimHead_;
+  bool sensorContinues_ = false;  // the sensor continuation has begun
 };

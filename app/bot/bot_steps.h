@@ -23,7 +23,8 @@ void AddCalibrationSteps(Bot& bot);
 // "freeScene": kicks a ball resting in reach towards the goal, heads a ball thrown at its head,
 // touches the kick button when no ball is in play. "arcadeScene": starts the round (the
 // calibration guard, or head-only the start "Button"), kicks or heads every ball of it, reads
-// the final table, then looks at "Button" (back to the menu). Logs "engine: bot kicks K goals G
+// the final table, plays the balls that keep coming after it for 40 s, then looks at "Button"
+// (back to the menu). Logs "engine: bot kicks K goals G
 // headers H saves S" at the end of the run (unless it played zombies).
 void AddFreePlaySteps(Bot& bot);
 // Free play's way with the ball for other scenes (no ball limit, no summary line): the kicks go

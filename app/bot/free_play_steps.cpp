@@ -325,7 +325,10 @@ void FreePlayStep(FreePlay& fp, Bot& bot, const Bot::Context& c) {
     Vector3 ball = Room(b->transform()->position());
     Vector3 off = ball - pose.base;
     off.y = 0;
-    bool resting = !b->rb->isKinematic() && Vec3::Magnitude(b->rb->velocity()) < 0.3f;
+    // On the grass and still (a dropped ball is still for a moment at the top of each bounce).
+    const bool down =
+        b->transform()->position().y < PitchLayout::kGrassY + Pitch::kBallRadius + 0.05f;
+    bool resting = down && !b->rb->isKinematic() && Vec3::Magnitude(b->rb->velocity()) < 0.3f;
     if (resting && Vec3::Magnitude(off) < kReach) {
       KickBall(fp, bot, c, b);
       return;
@@ -376,6 +379,16 @@ SceneMapping BodyMapping() {
 }
 
 constexpr double kTableSeconds = 3;  // a person reads the final table before leaving
+// Then plays the balls that keep coming after it (the table slides or fades away) for a while
+// before going back to the menu.
+constexpr double kContinueSeconds = 40;
+
+void PlayBalls(FreePlay& fp, Bot& bot, const Bot::Context& c) {
+  fp.body = BodyMapping();
+  active = &fp;
+  FreePlayStep(fp, bot, c);
+  active = nullptr;
+}
 
 // The arcade round: start it (head-only, by the start button; with a sensor the calibration
 // guard has), play every ball, read the final table, then go back to the menu by "Button"; a
@@ -399,6 +412,10 @@ void ArcadeStep(FreePlay& fp, Bot& bot, const Bot::Context& c) {
       c.control.Quit();
       return;
     }
+    if (c.now - fp.tableSince < kTableSeconds + kContinueSeconds) {
+      PlayBalls(fp, bot, c);
+      return;
+    }
     LookAtButton(fp, bot, c);
     return;
   }
@@ -415,10 +432,7 @@ void ArcadeStep(FreePlay& fp, Bot& bot, const Bot::Context& c) {
     bot.Acted(c);
     return;
   }
-  fp.body = BodyMapping();
-  active = &fp;
-  FreePlayStep(fp, bot, c);
-  active = nullptr;
+  PlayBalls(fp, bot, c);
 }
 }  // namespace
 

@@ -146,11 +146,11 @@ TEST(RoundRun, HeadOnlyTheRoundEndsAtItsOwnTable) {
   EXPECT_GE(RoundGoals(r.log), 1) << "headed goals";
 }
 
-// With a time limit the bot goes on from the table: it looks at "Button" and the next start
-// returns to the menu, where it stays.
+// With a time limit the bot goes on from the table: it plays the balls that come after it,
+// then looks at "Button" and the next start returns to the menu, where it stays.
 TEST(RoundRun, FromTheFinalTableTheButtonLeadsBackToTheMenu) {
   std::string log =
-      RunForLog("round_back", "--headless --player bot:arcade --seconds 300 --seed 11");
+      RunForLog("round_back", "--headless --player bot:arcade --seconds 400 --seed 11");
   size_t table = After(log, "bot: final table");
   size_t look = After(log, "bot: look at Button", table);
   size_t leave = After(log, "I StartGameModeChange\n", look);
@@ -158,6 +158,44 @@ TEST(RoundRun, FromTheFinalTableTheButtonLeadsBackToTheMenu) {
   ASSERT_NE(menu, std::string::npos) << log;
   EXPECT_EQ(After(log, "engine: scene loaded", menu + 10), std::string::npos) << "stays";
   EXPECT_NE(After(log, "modechanger destroyed", leave), std::string::npos);
+}
+
+int BotGoals(const std::string& log) {
+  std::smatch m;
+  std::regex line(R"(I engine: bot kicks \d+ goals (\d+) )");
+  return std::regex_search(log, m, line) ? std::stoi(m[1]) : -1;
+}
+
+// After the final table the balls keep coming, and they are free-play balls: head-only the
+// drop machine's balls fly at the head and are headed (not lost at once behind the goal), with
+// the sensor the ball that falls before the player is kicked into the goal; none of them puts
+// the finished round's wall back or moves it to another point.
+TEST(RoundRun, AfterTheFinalTableTheBallsKeepComing) {
+  const struct {
+    const char* extra;
+    bool headOnly;
+  } cases[] = {{" --library-load fail:3", true}, {"", false}};
+  for (const auto& c : cases) {
+    std::string log = RunForLog("round_continue", std::string("--headless --player bot:arcade "
+                                                              "--seconds 420 --seed 11") +
+                                                      c.extra);
+    size_t table = After(log, "bot: final table");
+    size_t look = After(log, "bot: look at Button", table);
+    ASSERT_NE(look, std::string::npos) << log;
+    const std::string after = log.substr(table, look - table);
+    EXPECT_EQ(after.find("GUYS!!"), std::string::npos) << c.extra;
+    EXPECT_EQ(after.find("wristle"), std::string::npos) << "the round stays finished";
+    if (c.headOnly) {
+      int headers = 0;
+      for (size_t at = after.find("bot: header"); at != std::string::npos;
+           at = after.find("bot: header", at + 1))
+        ++headers;
+      EXPECT_GE(headers, 3) << after;
+    } else {
+      EXPECT_NE(after.find("bot: kick"), std::string::npos) << after;
+      EXPECT_GT(BotGoals(log), RoundGoals(log)) << "a goal after the table";
+    }
+  }
 }
 
 }  // namespace
