@@ -58,12 +58,15 @@ void ZombieAnimatorControl::TakeDamage(int damage) { TakeDamage(damage, {}, {}, 
 
 void ZombieAnimatorControl::TakeDamage(int damage, const Vector3& position, const Vector3& velocity,
                                        Rigidbody* part) {
-  if (invulnerability) return;
+  // A falling or lying zombie takes nothing: it has died once.
+  if (invulnerability || HitPoints <= 0) return;
   HitPoints -= damage;
   if (anim_) {
     anim_->SetInteger("HitPoints", HitPoints);
     anim_->SetTrigger("TakeDamage");
   }
+  StartCoroutine(Invulnerability());
+  if (HitPoints > 0) return;  // it staggers back and walks on
   ZombieRagdoll* ragdoll = GetComponent<ZombieRagdoll>();
   if (ragdoll) ragdoll->ZombieToEarth();
   Destroy(gameObject(), kDestroyDelay);
@@ -76,7 +79,6 @@ void ZombieAnimatorControl::TakeDamage(int damage, const Vector3& position, cons
       ragdoll->dmgPart = part;
     }
   }
-  StartCoroutine(Invulnerability());
 }
 
 Routine ZombieAnimatorControl::Invulnerability() {

@@ -4,8 +4,10 @@
 // the parameters written here: "Walking", "DeathChoose", "HitPoints", "TakeDamage" and
 // "Distance"; this behaviour reads back "walk", "crawl" and "damage" on layer 0.
 //
-// Every accepted hit kills: the zombie turns into a ragdoll (its ZombieRagdoll), sinks and is
-// destroyed 5.5 s later; a hit within 0.3 s of the last accepted one is ignored. The clips'
+// A hit takes `damage` from `HitPoints`; one that leaves some makes the zombie stagger back
+// (the "damage" state) and walk on, one that leaves none kills it: it turns into a ragdoll
+// (its ZombieRagdoll), sinks and is destroyed 5.5 s later. A zombie dies once: hits on a
+// falling or lying one, and hits within 0.3 s of the last accepted one, are ignored. The clips'
 // events arrive through OnAnimationEvent ("StartCrawling" lets the zombie move).
 //
 // Borrows the Animator and the ZombieRagdoll on its own object and the player's avatar's body
@@ -26,7 +28,7 @@ class ZombieRagdoll;
 class ZombieAnimatorControl : public Behaviour, public AnimationEventReceiver {
  public:
   using NoArgFun = Event<>;
-  // Raised at every accepted hit (each one kills).
+  // Raised once per zombie, when a hit kills it.
   static inline NoArgFun zombieDie;
   // Raised when an attack reaches its hit.
   static inline NoArgFun zombieAttack;

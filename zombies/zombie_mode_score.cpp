@@ -1,5 +1,7 @@
 #include "zombies/zombie_mode_score.h"
 
+#include <algorithm>
+
 #include "ball/ball_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -21,8 +23,15 @@ void ZombieModeScore::OnDestroy() {
   ZombieAnimatorControl::zombieAttack.Unsubscribe(this, &ZombieModeScore::DealDamageToPlayer);
 }
 
+namespace {
+constexpr const char* kLastKey = "topZombieScore";
+constexpr const char* kBestKey = "bestZombieScore";
+}  // namespace
+
 void ZombieModeScore::GameStart() {
   points = 0;
+  counting_ = true;
+  if (endBoard) endBoard->SetActive(false);
   UpdateScore();
 }
 
@@ -33,23 +42,41 @@ void ZombieModeScore::UpdateScore() {
 }
 
 void ZombieModeScore::GoalScore() {
+  if (!counting_) return;
   points += kGoalPoints;
   UpdateScore();
 }
 
 void ZombieModeScore::KillScore() {
+  if (!counting_) return;
   points += kKillPoints;
   UpdateScore();
 }
 
 void ZombieModeScore::DealDamageToPlayer() {
+  if (!counting_) return;
   playersHitPoints -= 1;
   if (playersHitPoints <= 0) GameFinish();
 }
 
+int ZombieModeScore::Best() { return std::max(0, PlayerPrefs::GetInt(kBestKey, 0)); }
+
 void ZombieModeScore::GameFinish() {
-  for (ZombieAnimatorControl* z : FindObjectsOfType<ZombieAnimatorControl>())
+  counting_ = false;
+  // The sweep is final: a zombie that staggered from a hit just now falls too.
+  for (ZombieAnimatorControl* z : FindObjectsOfType<ZombieAnimatorControl>()) {
+    z->invulnerability = false;
     z->TakeDamage(kFinishDamage);
-  PlayerPrefs::SetInt("topZombieScore", points);
+  }
+  PlayerPrefs::SetInt(kLastKey, points);
+  const int best = std::max(Best(), points);
+  PlayerPrefs::SetInt(kBestKey, best);
+  ShowEnd(best);
   ZS->EndApocalypse();
+}
+
+void ZombieModeScore::ShowEnd(int best) {
+  if (endScoreText) endScoreText->text = "Score: " + std::to_string(points);
+  if (endBestText) endBestText->text = "Best: " + std::to_string(best);
+  if (endBoard) endBoard->SetActive(true);
 }

@@ -1,6 +1,6 @@
 // Zombie mode: the bot plays free play's game with the ball, kicking at the nearest zombie,
-// and counts each game's kills and goals; after the first game it looks at "Button" for a
-// second one.
+// and counts each game's zombies, kills and goals (those the score keeper counts: while the
+// game runs); after the first game it looks at "Button" for a second one.
 #include <memory>
 #include <string>
 
@@ -12,6 +12,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "zombies/zombie_animator_control.h"
+#include "zombies/zombie_mode_score.h"
 #include "zombies/zombie_spawner.h"
 
 namespace {
@@ -36,29 +37,38 @@ struct ZombiePlay {
   bool listening = false;
   bool running = false;
   int games = 0;                                // finished
-  int kills = 0, goals = 0;                     // this game's
+  int zombies = 0, kills = 0, goals = 0;        // this game's
   int allKills = 0, allGoals = 0, headers = 0;  // the games' before this one; every header
-  double endedAt = 0, lookedAt = -1e9;
+  double startedAt = 0, endedAt = 0, lookedAt = -1e9;
+
+  // Whether the score keeper counts goals and kills now.
+  static bool Counts() {
+    ZombieModeScore* score = FindObjectOfType<ZombieModeScore>();
+    return score && score->counting();
+  }
 
   void Listen() {
     if (listening) return;
     listening = true;
-    ZombieAnimatorControl::zombieDie.Subscribe(this, [this] { ++kills; });
-    BallManager::GoalEvent.Subscribe(this, [this] { ++goals; });
+    ZombieAnimatorControl::zombieDie.Subscribe(this, [this] { kills += Counts(); });
+    BallManager::GoalEvent.Subscribe(this, [this] { goals += Counts(); });
+    ZombieSpawner::zombieSpawn.Subscribe(this, [this] { ++zombies; });
   }
   ~ZombiePlay() {
     if (!listening) return;
     ZombieAnimatorControl::zombieDie.Unsubscribe(this);
     BallManager::GoalEvent.Unsubscribe(this);
+    ZombieSpawner::zombieSpawn.Unsubscribe(this);
   }
   // A game runs while its restart prompt is down.
   static bool GameRuns() {
     return FindObjectOfType<ZombieSpawner>() && !GameObject::Find("Button");
   }
-  void Started(Bot& bot) {
+  void Started(Bot& bot, double now) {
     running = true;
     ++bot.zombieGames;
-    kills = goals = 0;
+    startedAt = now;
+    zombies = kills = goals = 0;  // the first zombie comes 0.1 s after the start
     LogBotLine("bot: zombie game %d", games + 1);
   }
   void Ended(double now) {
@@ -69,7 +79,8 @@ struct ZombiePlay {
     endedAt = now;
     Debug::Log("engine: bot zombie game " + std::to_string(games) + " kills " +
                std::to_string(kills) + " goals " + std::to_string(goals) + " score " +
-               std::to_string(goals * 30 + kills * 10));
+               std::to_string(goals * 30 + kills * 10) + " zombies " + std::to_string(zombies) +
+               " seconds " + std::to_string(static_cast<int>(now - startedAt)));
   }
   void Report() const {
     const int k = allKills + (running ? kills : 0), g = allGoals + (running ? goals : 0);
@@ -89,7 +100,7 @@ void LookAtButton(ZombiePlay& zp, Bot& bot, const Bot::Context& c) {
 void ZombieStep(ZombiePlay& zp, Bot& bot, const Bot::Context& c) {
   zp.Listen();
   bool runs = ZombiePlay::GameRuns();
-  if (runs && !zp.running) zp.Started(bot);
+  if (runs && !zp.running) zp.Started(bot, c.now);
   if (!runs && zp.running) zp.Ended(c.now);
   if (zp.running) {
     zp.ballPlay(bot, c);

@@ -48,19 +48,39 @@ TEST_F(Zombies, ABallHittingAPartKillsAndThrowsThatPartAwayFromTheBall) {
   EXPECT_LT(chestBody->velocity().z, -0.5f) << "thrown back, along the ball's flight";
 }
 
-TEST_F(Zombies, AHitWithinThreeTenthsOfASecondIsIgnoredALaterOneAccepted) {
-  ZombieAnimatorControl* z = Zombie({0, 0, -3});
-  ZombieColliderPart* head = Part(z, "Neck");
-  ASSERT_NE(head, nullptr);
-  head->DealDamage(40);
-  Seconds(0.2f);
-  head->DealDamage(40);
-  EXPECT_EQ(deaths, 1);
-  EXPECT_EQ(z->HitPoints, 0);
-  Seconds(0.15f);
-  head->DealDamage(40);
-  EXPECT_EQ(deaths, 2) << "a dying zombie accepts a hit again";
-  EXPECT_EQ(z->HitPoints, -100);
+TEST_F(Zombies, AZombieDiesOnceAndATwoHitOneStaggersAtTheFirst) {
+  const struct {
+    int hitPoints;
+    int deathsAfterFirst;
+  } cases[] = {{100, 1}, {200, 0}};
+  for (const auto& c : cases) {
+    deaths = 0;
+    ZombieAnimatorControl* z = Zombie({0, 0, -3});
+    z->HitPoints = c.hitPoints;
+    ZombieColliderPart* head = Part(z, "Neck");
+    ASSERT_NE(head, nullptr);
+    head->DealDamage(40);
+    Seconds(0.1f);
+    EXPECT_EQ(deaths, c.deathsAfterFirst) << c.hitPoints;
+    EXPECT_EQ(Falling(z), c.deathsAfterFirst == 1) << c.hitPoints;
+    if (c.deathsAfterFirst == 0) {
+      EXPECT_TRUE(z->GetComponent<Animator>()->GetCurrentAnimatorStateInfo(0).IsName("damage"));
+    }
+    Seconds(0.1f);
+    head->DealDamage(40);
+    EXPECT_EQ(deaths, c.deathsAfterFirst) << "within 0.3 s: ignored";
+    EXPECT_EQ(z->HitPoints, c.hitPoints - 100);
+    Seconds(0.15f);
+    head->DealDamage(40);
+    EXPECT_EQ(deaths, 1) << c.hitPoints << ": the second hit kills; a corpse takes nothing";
+    EXPECT_EQ(z->HitPoints, 0);
+    Seconds(0.5f);
+    head->DealDamage(40);
+    z->TakeDamage(999);
+    EXPECT_EQ(deaths, 1) << c.hitPoints;
+    EXPECT_EQ(z->HitPoints, 0);
+    DestroyImmediate(z->gameObject());
+  }
 }
 
 TEST_F(Zombies, AFallenZombieFreezesAtFourSecondsSinksAndIsGoneAtFiveAndAHalf) {

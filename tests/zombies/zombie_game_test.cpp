@@ -1,4 +1,6 @@
 // A zombie game: the spawner's waves and start signals, the score and the end of a game.
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/render/text_mesh.h"
@@ -40,22 +42,41 @@ class ZombieGame : public ZombieWorld {
   double start = 0;
 };
 
-TEST_F(ZombieGame, TheIntervalShrinksByTwoPercentFromNineSecondsToAbout3_93) {
-  Place(false);
+TEST_F(ZombieGame, TheGameRampsIntervalsHalvingZombiesFasterAndTwoHitsLater) {
+  Place(true);
   Step();
   ButtonPusherControl::startGameEvent.Raise();
   const double started = engine.time().time;
-  Seconds(300);
-  ASSERT_GT(spawns.size(), 47u);
+  std::vector<float> speeds;
+  std::vector<int> hitPoints;
+  size_t seen = 0;
+  for (int i = 0; i < 400 * 100; ++i) {
+    Step();
+    if (spawns.size() == seen) continue;
+    seen = spawns.size();
+    // The new zombie (each is removed once seen): its walk and hit points, as the ramp set
+    // them.
+    std::vector<ZombieAnimatorControl*> zombies = FindObjectsOfType<ZombieAnimatorControl>();
+    ASSERT_EQ(zombies.size(), 1u);
+    speeds.push_back(zombies[0]->moveSpeed);
+    hitPoints.push_back(zombies[0]->HitPoints);
+    DestroyImmediate(zombies[0]->gameObject());
+  }
+  ASSERT_GT(spawns.size(), 60u);
   EXPECT_NEAR(spawns[0] - started, 0.1, 0.015) << "the first zombie";
-  double expected = 9;
-  for (size_t i = 1; i < 47; ++i) {
+  for (size_t i = 1; i < spawns.size(); ++i) {
+    // 45 s as the game starts, then the ramp.
+    const double ramp = std::max(0.0, spawns[i - 1] - started - 45);
+    const double expected = std::max(3.5, 9 * std::exp2(-ramp / 150));
     // Each of the five waits ends on a frame (0.01 s here).
     EXPECT_NEAR(spawns[i] - spawns[i - 1], expected, 0.06) << "interval " << i;
-    if (expected > 4) expected *= 0.98;
+    const double played = spawns[i] - started;
+    EXPECT_NEAR(speeds[i] / speeds[0], std::min(3.0, 1 + std::max(0.0, played - 45) / 180), 0.01)
+        << "zombie " << i;
+    EXPECT_EQ(hitPoints[i], played >= 145 ? 200 : 100) << "zombie " << i;
   }
-  EXPECT_NEAR(expected, 3.93, 0.005) << "after 41 reductions";
-  EXPECT_NEAR(spawner->respawnCooldown, 3.93f, 0.005f);
+  EXPECT_NEAR(speeds[0], 0.003f, 1e-5f) << "the template's walk at the start";
+  EXPECT_NEAR(spawner->respawnCooldown, 3.5f, 1e-4f) << "the floor, from about 4 min on";
 }
 
 TEST_F(ZombieGame, WithASensorTheGameWaitsForTheTPoseOrTheButtonAndIgnoresASecondStart) {
@@ -101,26 +122,64 @@ TEST_F(ZombieGame, WithoutASensorTheFirstZombieComesATenthOfASecondAfterTheStart
   EXPECT_LE(t->localScale().x, 1.25f);
 }
 
-TEST_F(ZombieGame, TheEndKillsTheStandingZombiesBeforeStoringTheScore) {
+TEST_F(ZombieGame, TheEndFreezesTheScoreTheStandingZombiesFallForNothing) {
   Place(true);
+  score->endBoard = GameObject::Create("End");
+  score->endScoreText = GameObject::Create("EndScore")->AddComponent<TextMesh>("");
+  score->endBestText = GameObject::Create("EndBest")->AddComponent<TextMesh>("");
+  PlayerPrefs::SetInt("bestZombieScore", 50);
   Step();
+  EXPECT_FALSE(score->counting()) << "before the first game";
+  BallManager::GoalEvent.Raise();
+  EXPECT_EQ(score->points, 0) << "a goal before the game";
   ButtonPusherControl::startGameEvent.Raise();
+  EXPECT_FALSE(score->endBoard->activeSelf());
   Seconds(0.5f);
   ZombieFigure::Template().Instantiate({1, 0, -4}, Quat::identity);
-  ZombieFigure::Template().Instantiate({-1, 0, -4}, Quat::identity);
+  ZombieAnimatorControl* tough = ZombieFigure::Template()
+                                     .Instantiate({-1, 0, -4}, Quat::identity)
+                                     ->GetComponent<ZombieAnimatorControl>();
+  tough->HitPoints = 200;
   Step();
   BallManager::GoalEvent.Raise();
+  tough->TakeDamage(100);  // staggers: no kill, and invulnerable for 0.3 s
   EXPECT_EQ(Shown(), "30");
   EXPECT_FALSE(spawner->sensRestart->activeSelf());
   ZombieAnimatorControl::zombieAttack.Raise();
-  EXPECT_EQ(Stored(), 60) << "the goal and the three zombies still standing";
-  EXPECT_EQ(Shown(), "60");
+  EXPECT_EQ(deaths, 3) << "every zombie falls at the end, the staggering one too";
+  EXPECT_EQ(Stored(), 30) << "the goal only: the end's fall is no kill";
+  EXPECT_EQ(Shown(), "30");
+  EXPECT_EQ(PlayerPrefs::GetInt("bestZombieScore"), 50) << "not beaten";
+  EXPECT_TRUE(score->endBoard->activeSelf());
+  EXPECT_EQ(score->endScoreText->text, "Score: 30");
+  EXPECT_EQ(score->endBestText->text, "Best: 50");
   EXPECT_EQ(Logged("endApocal"), 1);
   EXPECT_TRUE(spawner->sensRestart->activeSelf()) << "the restart prompt";
   Seconds(12);
   EXPECT_EQ(spawns.size(), 1u) << "the wave has stopped";
   BallManager::GoalEvent.Raise();
-  EXPECT_EQ(Shown(), "90") << "a goal between games still counts";
+  ZombieAnimatorControl::zombieAttack.Raise();
+  EXPECT_EQ(Shown(), "30") << "frozen: a goal between games counts nothing";
+  EXPECT_EQ(Logged("endApocal"), 1) << "an attack between games ends nothing";
+  // A second game that beats the best.
+  ButtonPusherControl::startGameEvent.Raise();
+  EXPECT_EQ(Shown(), "0");
+  for (int i = 0; i < 3; ++i) BallManager::GoalEvent.Raise();
+  score->playersHitPoints = 1;
+  ZombieAnimatorControl::zombieAttack.Raise();
+  EXPECT_EQ(Stored(), 90);
+  EXPECT_EQ(PlayerPrefs::GetInt("bestZombieScore"), 90);
+  EXPECT_EQ(score->endBestText->text, "Best: 90");
+}
+
+TEST_F(ZombieGame, ANegativeStoredBestCountsAsNone) {
+  PlayerPrefs::SetInt("bestZombieScore", -40);
+  EXPECT_EQ(ZombieModeScore::Best(), 0);
+  Place(false);
+  Step();
+  ButtonPusherControl::startGameEvent.Raise();
+  ZombieAnimatorControl::zombieAttack.Raise();
+  EXPECT_EQ(PlayerPrefs::GetInt("bestZombieScore"), 0);
 }
 
 TEST_F(ZombieGame, HitPointsAreNotRestoredSoTheSecondGameEndsAtItsFirstAttack) {

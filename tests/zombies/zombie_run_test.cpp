@@ -1,8 +1,10 @@
 // Zombie mode through the real executable: the bot picks "ZombieMode", plays a game until a
 // zombie reaches it, starts a second one with "Button" and plays it to its end. With a sensor
-// it kicks at the zombies, without one it heads the machines' balls at them: both kill.
+// it kicks at the zombies, without one it heads the machines' balls at them: both kill, each
+// zombie once, and the game ramps up until one gets through.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
 
@@ -22,15 +24,17 @@ TEST(ZombieRun, TheBotPlaysTwoGamesAndTheLastScoreIsStored) {
   const struct {
     const char* name;
     const char* extra;
-    bool kicks;   // with a sensor the bot kicks at the zombies and kills some
-    int seconds;  // headers keep the zombies off longer: two games take longer
-  } cases[] = {{"zombie_sensor", "", true, 400},
-               {"zombie_headonly", " --library-load fail:3", false, 3000}};
+    bool kicks;             // with a sensor the bot kicks at the zombies and kills some
+    int seconds;            // headers keep the zombies off longer: two games take longer
+    int shortest, longest;  // a game's length
+  } cases[] = {{"zombie_sensor", "", true, 600, 60, 240},
+               {"zombie_headonly", " --library-load fail:3", false, 900, 120, 300}};
   for (const auto& c : cases) {
     std::string d = ScratchDir(c.name);
     RunResult r =
         RunVrfootball("--headless --player bot:zombie --seconds " + std::to_string(c.seconds) +
-                      " --seed 9 --log " + d + "/l.txt --prefs " + d + "/p.json" + c.extra);
+                      " --seed 9 --log " + d + "/l.txt --prefs " + d + "/p.json --dump-scene " + d +
+                      "/d.json" + c.extra);
     ASSERT_EQ(r.status, 0) << r.output;
     std::string log = ReadFile(d + "/l.txt");
     std::vector<size_t> starts = All(log, "I apocalipseStarted"), ends = All(log, "I endApocal");
@@ -44,15 +48,40 @@ TEST(ZombieRun, TheBotPlaysTwoGamesAndTheLastScoreIsStored) {
     const int score = std::stoi(m[3]);
     EXPECT_GT(std::stoi(m[1]), 0) << c.name << ": kills";
     EXPECT_EQ(score, std::stoi(m[1]) * 10 + std::stoi(m[2]) * 30);
+    // Each game: a kill is a zombie falling (its ragdoll switched on) while the game runs,
+    // once; the zombies still standing fall after the end, for nothing.
+    const std::regex each(
+        R"(engine: bot zombie game (\d) kills (\d+) goals \d+ score \d+ zombies (\d+) seconds (\d+))");
+    int games = 0;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), each); it != std::sregex_iterator();
+         ++it, ++games) {
+      const int game = std::stoi((*it)[1]) - 1, kills = std::stoi((*it)[2]);
+      const int zombies = std::stoi((*it)[3]), seconds = std::stoi((*it)[4]);
+      ASSERT_LT(game, 2);
+      std::string during = log.substr(starts[game], ends[game] - starts[game]);
+      const int falls = static_cast<int>(All(during, " I explosionAddForce\n").size() +
+                                         All(during, " I nodmg\n").size());
+      EXPECT_EQ(kills, falls) << c.name << " game " << game + 1;
+      EXPECT_LT(kills, zombies) << c.name << ": one got through";
+      EXPECT_GE(seconds, c.shortest) << c.name << " game " << game + 1;
+      EXPECT_LE(seconds, c.longest) << c.name << " game " << game + 1;
+    }
+    EXPECT_EQ(games, 2) << c.name;
     std::string prefs = ReadFile(d + "/p.json");
     std::smatch s;
     ASSERT_TRUE(std::regex_search(prefs, s, std::regex("\"topZombieScore\": (\\d+)"))) << prefs;
     EXPECT_EQ(std::stoi(s[1]), score) << c.name;
+    // The score shown stays the game's, whatever the ball does after the end.
+    nlohmann::json dump = nlohmann::json::parse(ReadFile(d + "/d.json"));
+    for (const auto& o : dump["objects"])
+      if (o["name"] == "ZombieScoreText") {
+        EXPECT_EQ(o.value("text", ""), "Score: " + m[3].str());
+      }
     // The run's closing line sums the games (and counts the headers); free play's line with
     // its kicks and goals of the pitch is not there.
     int kills = 0, goals = 0;
-    const std::regex each(R"(engine: bot zombie game \d kills (\d+) goals (\d+))");
-    for (auto it = std::sregex_iterator(log.begin(), log.end(), each); it != std::sregex_iterator();
+    const std::regex sums(R"(engine: bot zombie game \d kills (\d+) goals (\d+))");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), sums); it != std::sregex_iterator();
          ++it) {
       kills += std::stoi((*it)[1]);
       goals += std::stoi((*it)[2]);
@@ -78,6 +107,36 @@ TEST(ZombieRun, TheBotPlaysTwoGamesAndTheLastScoreIsStored) {
       EXPECT_EQ(log.find("bot: kick"), std::string::npos);
       EXPECT_NE(log.find("bot: look at leftDrop"), std::string::npos);
     }
+  }
+}
+
+// A player who does nothing scores nothing: head-only the game starts at once, with a sensor
+// from a T-pose; the first zombie to arrive ends it, and the zombies still standing fall for
+// nothing.
+TEST(ZombieRun, APlayerWhoDoesNothingScoresNothing) {
+  const struct {
+    const char* name;
+    const char* player;
+  } cases[] = {{"zombie_none", "none --library-load fail:3"}, {"zombie_still", "script:"}};
+  for (const auto& c : cases) {
+    std::string d = ScratchDir(c.name);
+    std::string player = c.player;
+    if (player == "script:") {
+      std::ofstream(d + "/still.txt") << "0 tpose 3\n4 stand\n";
+      player += d + "/still.txt";
+    }
+    RunResult r = RunVrfootball(
+        "--headless --start-scene apocalypseScene --seconds 40 --seed 3 "
+        "--player " +
+        player + " --log " + d + "/l.txt --prefs " + d + "/p.json");
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::string log = ReadFile(d + "/l.txt");
+    ASSERT_EQ(All(log, "I apocalipseStarted").size(), 1u) << c.name;
+    ASSERT_EQ(All(log, "I endApocal").size(), 1u) << c.name;
+    EXPECT_GT(All(log, "I nodmg").size(), 0u) << c.name << ": zombies fell at the end";
+    nlohmann::json prefs = nlohmann::json::parse(ReadFile(d + "/p.json"));
+    EXPECT_EQ(prefs.value("topZombieScore", -1), 0) << c.name;
+    EXPECT_EQ(prefs.value("bestZombieScore", -1), 0) << c.name;
   }
 }
 
