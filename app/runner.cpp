@@ -1,13 +1,11 @@
 #include "app/runner.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
+#include "app/output_files.h"
 #include "app/runner_module.h"
 #include "calibration/calibration_info.h"
 #include "calibration/t_pose_calibration.h"
@@ -50,27 +48,6 @@ void OpenPreferences(const Options& o) {
   } catch (const PreferencesRefused& e) {
     throw CliError(e.what());
   }
-}
-
-// The log, --record, --dump-scene and --screenshot are written during or at the end of the
-// run: their folders are checked before it starts.
-void CheckOutputFolder(const std::string& option, const std::string& path) {
-  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  const std::string f = folder.empty() ? "." : folder.string();
-  std::error_code ec;
-  if (!std::filesystem::is_directory(f, ec))
-    throw CliError("bad value '" + path + "' for " + option + " (the folder " + f +
-                   " does not exist)");
-  if (::access(f.c_str(), W_OK) != 0)
-    throw CliError("bad value '" + path + "' for " + option + " (the folder " + f +
-                   " cannot be written)");
-}
-
-void CheckOutputFolders(const Options& o) {
-  if (!o.logPath.empty()) CheckOutputFolder("--log", o.logPath);
-  if (!o.recordPath.empty()) CheckOutputFolder("--record", o.recordPath);
-  if (!o.dumpScene.empty()) CheckOutputFolder("--dump-scene", o.dumpScene);
-  for (const ScreenshotRequest& r : o.screenshots) CheckOutputFolder("--screenshot", r.path);
 }
 
 // A log that can no longer be written ends the run as a failure.
@@ -134,11 +111,17 @@ int RunGame(const Options& o, const std::function<void(Engine&)>& afterFrame) {
   const LaunchSettings settings = LaunchSettingsOf(o);
   RegisterScenes(*engine, settings);
   const std::string first = FirstScene(*engine, o);
-  CheckOutputFolders(o);
-  if (!o.logPath.empty() && !GameLog::Get().OpenFile(o.logPath)) {
-    std::fprintf(stderr, "vrfootball: cannot write the log to %s\n", o.logPath.c_str());
-    return 1;
+  CheckOutputFiles(o);
+  const std::vector<std::string> leftovers = RemoveLeftoverTemporaries(o);
+  if (!o.logPath.empty()) {
+    if (std::string why = GameLog::Get().OpenFile(o.logPath); !why.empty()) {
+      std::fprintf(stderr, "vrfootball: cannot write the log to %s: %s\n", o.logPath.c_str(),
+                   why.c_str());
+      return 1;
+    }
   }
+  for (const std::string& path : leftovers)
+    Debug::Log("engine: removed the temporary file " + path + " a run left behind");
   int status = 0;
   try {
     status = RunWithOpenLog(o, afterFrame, *engine, first, settings);

@@ -256,4 +256,5 @@ void PlayerModule::Shutdown(Engine& engine) {
   }
   AndroidStandIn::JoinAnswerThreads();
   if (runtime_) runtime_->SetUserSource(nullptr);
+  if (runtime_) runtime_->FlushConfig();
 }

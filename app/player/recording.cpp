@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <sstream>
+#include <utility>
 
 #include "platform/engine/file_read.h"
 
@@ -20,6 +21,7 @@ constexpr uint32_t kMaxPresses = 64;
 constexpr uint32_t kMaxNameBytes = 256;
 constexpr uint8_t kMaxTouches = EngineFrameRecord::kMaxTouches;
 constexpr double kMaxFps = 1000;
+constexpr size_t kFlushBytes = size_t{64} << 10;  // the writer hands the file this much at once
 
 // --- little-endian writing ---------------------------------------------------------------
 struct Out {
@@ -243,16 +245,17 @@ uint32_t Crc32(uint32_t crc, const void* data, size_t size) {
 
 // --- writer ----------------------------------------------------------------------------------
 
-RecordingWriter::RecordingWriter(const std::string& path, double fps)
-    : path_(path), out_(path, std::ios::binary | std::ios::trunc) {
-  if (!out_) throw RecordingError(path + ": cannot write the recording");
+RecordingWriter::RecordingWriter(const std::string& path, double fps) : path_(path) {
+  if (std::string why = file_.Open(path); !why.empty())
+    throw RecordingError(path + ": cannot write the recording: " + why);
   open_ = true;
   Out o;
   o.b.append(kMagic, 8);
   o.U32(Recording::kVersion);
   o.F64(fps);
   crc_ = Crc32(0, o.b.data(), o.b.size());
-  out_.write(o.b.data(), static_cast<std::streamsize>(o.b.size()));
+  pending_.reserve(kFlushBytes);
+  pending_ += o.b;
 }
 
 RecordingWriter::~RecordingWriter() {
@@ -262,13 +265,25 @@ RecordingWriter::~RecordingWriter() {
   }
 }
 
+void RecordingWriter::Fail(const std::string& why) {
+  open_ = false;
+  file_.Discard();
+  failure_ = path_ + ": writing the recording failed: " + why;
+  throw RecordingError(failure_);
+}
+
+void RecordingWriter::Flush() {
+  if (std::string why = file_.Write(pending_.data(), pending_.size()); !why.empty()) Fail(why);
+  pending_.clear();
+}
+
 void RecordingWriter::Emit(char type, const std::string& payload) {
   if (!open_) return;
   std::string rec = Record(type, payload);
   crc_ = Crc32(crc_, rec.data(), rec.size());
   ++records_;
-  out_.write(rec.data(), static_cast<std::streamsize>(rec.size()));
-  if (!out_) throw RecordingError(path_ + ": writing the recording failed");
+  pending_ += rec;
+  if (pending_.size() >= kFlushBytes) Flush();
 }
 
 void RecordingWriter::Write(const SensorFrameRecord& r) { Emit('S', SensorPayload(r)); }
@@ -280,15 +295,16 @@ void RecordingWriter::WriteUnplugged(int64_t frame, double time) {
 }
 
 void RecordingWriter::Close() {
+  if (!failure_.empty()) throw RecordingError(std::exchange(failure_, ""));
   if (!open_) return;
   Out o;
   o.U32(records_);
   o.U32(crc_);
-  std::string rec = Record('E', o.b);
-  out_.write(rec.data(), static_cast<std::streamsize>(rec.size()));
-  out_.close();
+  pending_ += Record('E', o.b);
+  Flush();
   open_ = false;
-  if (!out_) throw RecordingError(path_ + ": writing the recording failed");
+  if (std::string why = file_.Commit(); !why.empty())
+    throw RecordingError(path_ + ": writing the recording failed: " + why);
 }
 
 // --- reader ----------------------------------------------------------------------------------

@@ -20,13 +20,13 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/engine/atomic_write.h"
 #include "platform/sensor/sim_runtime.h"
 
 class RecordingError : public std::runtime_error {
@@ -63,7 +63,10 @@ struct Recording {
   std::vector<EngineFrameRecord> frames;
 };
 
-// Writes as the run goes; Close writes the end record. Errors throw RecordingError.
+// Writes as the run goes, into a temporary file beside the path (see FileReplacement); Close
+// writes the end record and puts the file in place, so a run that fails or is killed leaves an
+// earlier recording there whole. Errors throw RecordingError naming the path and the reason;
+// a write that failed (the run going on without its recording) is thrown again by Close.
 class RecordingWriter {
  public:
   RecordingWriter(const std::string& path, double fps);
@@ -76,8 +79,12 @@ class RecordingWriter {
 
  private:
   void Emit(char type, const std::string& payload);
+  void Flush();
+  [[noreturn]] void Fail(const std::string& why);
   std::string path_;
-  std::ofstream out_;
+  FileReplacement file_;
+  std::string pending_;  // bytes not yet handed to the file
+  std::string failure_;  // why a write failed; Close reports it
   uint32_t crc_ = 0;
   uint32_t records_ = 0;
   bool open_ = false;

@@ -1,17 +1,22 @@
 #include "platform/engine/debug_log.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <mutex>
 
+#include "platform/engine/atomic_write.h"
+
 struct GameLog::Impl {
   std::mutex mu;
   FILE* out = stderr;
   bool ownsFile = false;
-  std::string path;     // of the file, when it is one
-  std::string failure;  // why writing the file failed; "" while it works
+  FileReplacement file;  // the log file's replacement, put in place when it is closed
+  std::string path;      // of the file, when it is one
+  std::string failure;   // why writing the file failed; "" while it works
   bool muted = false;
   bool capturing = false;
   std::vector<LogEntry> captured;
@@ -29,16 +34,27 @@ GameLog::Impl& GameLog::impl() const {
   return impl;
 }
 
-bool GameLog::OpenFile(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "w");
-  if (!f) return false;
+std::string GameLog::OpenFile(const std::string& path) {
+  FileReplacement file;
+  if (std::string why = file.Open(path); !why.empty()) return why;
+  // Its own descriptor: the stream's close leaves the replacement's to Commit.
+  const int fd = ::dup(file.fd());
+  FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "w");
+  if (!f) {
+    const std::string why = std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    return why;
+  }
   std::lock_guard lock(impl().mu);
-  if (impl().ownsFile) std::fclose(impl().out);
-  impl().out = f;
-  impl().ownsFile = true;
-  impl().path = path;
-  impl().failure.clear();
-  return true;
+  Impl& m = impl();
+  if (m.ownsFile) std::fclose(m.out);
+  m.file.Discard();
+  m.out = f;
+  m.file = std::move(file);
+  m.ownsFile = true;
+  m.path = path;
+  m.failure.clear();
+  return "";
 }
 
 bool GameLog::CloseFile() {
@@ -47,6 +63,11 @@ bool GameLog::CloseFile() {
   if (!m.ownsFile) return m.failure.empty();
   if (std::fclose(m.out) != 0 && m.failure.empty())
     m.failure = "cannot write the log to " + m.path + ": " + std::strerror(errno);
+  if (m.failure.empty()) {
+    if (std::string why = m.file.Commit(); !why.empty())
+      m.failure = "cannot write the log to " + m.path + ": " + why;
+  }
+  m.file.Discard();
   m.out = stderr;
   m.ownsFile = false;
   return m.failure.empty();
@@ -60,6 +81,7 @@ std::string GameLog::WriteFailure() const {
 void GameLog::UseStderr() {
   std::lock_guard lock(impl().mu);
   if (impl().ownsFile) std::fclose(impl().out);
+  impl().file.Discard();
   impl().out = stderr;
   impl().ownsFile = false;
   impl().failure.clear();

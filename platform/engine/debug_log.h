@@ -23,8 +23,10 @@ class GameLog {
  public:
   static GameLog& Get();
 
-  // Writes to a file (truncated) instead of standard error; false when it cannot be opened.
-  bool OpenFile(const std::string& path);
+  // Writes to a file instead of standard error: a regular file is replaced whole when it is
+  // closed (see FileReplacement; until then an earlier log stays as it was), a device or
+  // standard output is written as the lines come. "" or why it cannot be opened.
+  std::string OpenFile(const std::string& path);
   // Closes the file (back to standard error); false when anything written to it was lost.
   bool CloseFile();
   // Why writing the log file failed ("cannot write the log to PATH: reason"); "" while it works.
@@ -52,8 +54,8 @@ class GameLog {
 
 // Text formatting as the game's messages expect it.
 namespace Fmt {
-std::string Float(float v);       // shortest form with up to 7 significant digits
+std::string Float(float v);  // shortest form with up to 7 significant digits
 std::string Fixed(double v, int decimals);
-std::string Bool(bool v);         // "True" / "False"
+std::string Bool(bool v);                             // "True" / "False"
 std::string Vec(const float* xyz, int decimals = 1);  // "(x, y, z)"
 }  // namespace Fmt

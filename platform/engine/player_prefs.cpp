@@ -60,7 +60,7 @@ void SetAside(Store& s, const std::string& why) {
 // stores them all.
 void WriteLocked(Store& s) {
   if (s.path.empty() || !s.writable) return;
-  std::string why = WriteFileAtomically(s.path, s.data.dump(2) + "\n");
+  std::string why = WriteFileAtomically(s.path, s.data.dump(2) + "\n", true);
   if (why.empty()) {
     s.writeFailed = false;
     return;

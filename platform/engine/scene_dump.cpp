@@ -1,9 +1,9 @@
 #include "platform/engine/scene_dump.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "platform/engine/atomic_write.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/player_prefs.h"
 
@@ -53,9 +53,6 @@ std::string SceneDumpJson() {
 }
 
 void WriteSceneDump(const std::string& path) {
-  std::ofstream out(path, std::ios::trunc);
-  if (!out) throw std::runtime_error("cannot write the scene dump to " + path);
-  out << SceneDumpJson() << "\n";
-  out.close();
-  if (out.fail()) throw std::runtime_error("cannot write the scene dump to " + path);
+  const std::string why = WriteFileAtomically(path, SceneDumpJson() + "\n");
+  if (!why.empty()) throw std::runtime_error("cannot write the scene dump to " + path + ": " + why);
 }

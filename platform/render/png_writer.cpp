@@ -1,9 +1,8 @@
 #include "platform/render/png_writer.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <stdexcept>
+
+#include "platform/engine/atomic_write.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -21,14 +20,8 @@ void WritePng(const std::string& path, int width, int height, const std::vector<
   int size = 0;
   unsigned char* png = stbi_write_png_to_mem(rgba.data(), width * 4, width, height, 4, &size);
   if (!png) throw std::runtime_error("cannot encode the picture " + path);
-  // Every step of the write is checked: a full disk fails at the write or at the close.
-  FILE* f = std::fopen(path.c_str(), "wb");
-  bool ok = f && std::fwrite(png, 1, static_cast<size_t>(size), f) == static_cast<size_t>(size);
-  int err = errno;
-  if (f && std::fclose(f) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
+  const std::string why =
+      WriteFileAtomically(path, std::string(reinterpret_cast<const char*>(png), size_t(size)));
   STBIW_FREE(png);
-  if (!ok) throw std::runtime_error("cannot write the picture " + path + ": " + std::strerror(err));
+  if (!why.empty()) throw std::runtime_error("cannot write the picture " + path + ": " + why);
 }

@@ -1,11 +1,11 @@
 #include "platform/sensor/sim_config_file.h"
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "platform/engine/atomic_write.h"
 #include "platform/engine/debug_log.h"
+#include "platform/engine/file_read.h"
 
 namespace nuitrack {
 
@@ -22,6 +22,21 @@ std::string FreeAsideName(const std::string& path) {
     aside = path + ".unreadable." + std::to_string(n);
   return aside;
 }
+
+// The text values of a JSON object; a value of another kind is left out with a warning.
+SimConfigFile::Values ValuesOf(const std::string& path, const std::string& text) {
+  const nlohmann::json j = nlohmann::json::parse(text);
+  if (!j.is_object()) throw std::runtime_error("not a JSON object");
+  SimConfigFile::Values values;
+  for (const auto& [key, value] : j.items()) {
+    if (value.is_string())
+      values[key] = value.get<std::string>();
+    else
+      Warn(path + ": the value of " + key + " is set aside (it is " + value.type_name() +
+           ", not text)");
+  }
+  return values;
+}
 }  // namespace
 
 std::string SimConfigFile::BesidePreferences(const std::string& prefsPath) {
@@ -31,59 +46,58 @@ std::string SimConfigFile::BesidePreferences(const std::string& prefsPath) {
   return (p.parent_path() / (name.string() + ".sensor.json")).string();
 }
 
-std::map<std::string, std::string> SimConfigFile::Read() {
-  std::map<std::string, std::string> values;
+SimConfigFile::Values SimConfigFile::Read() {
   std::error_code ec;
   const fs::file_status st = fs::symlink_status(path_, ec);
-  if (ec || st.type() == fs::file_type::not_found) return values;
+  if (ec || st.type() == fs::file_type::not_found) return {};
   if (st.type() != fs::file_type::regular) {
     usable_ = false;
     Warn(path_ + " is not a regular file; the values are kept for this run only");
-    return values;
+    return {};
   }
-  std::ifstream in(path_, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
+  FileRead f = ReadWholeFile(path_);
+  if (f.outcome == FileRead::Outcome::Unreadable) {
+    usable_ = false;
+    Warn(path_ + " cannot be read (" + f.why + "); the values are kept for this run only");
+    return {};
+  }
   try {
-    if (!in) throw std::runtime_error("cannot be read");
-    const nlohmann::json j = nlohmann::json::parse(text.str());
-    if (!j.is_object()) throw std::runtime_error("not a JSON object");
-    for (const auto& [key, value] : j.items()) {
-      if (!value.is_string()) throw std::runtime_error("the value of " + key + " is not text");
-      values[key] = value.get<std::string>();
-    }
+    if (!f.ok()) throw std::runtime_error("it " + f.why);
+    return ValuesOf(path_, f.text);
   } catch (const std::exception& e) {
-    values.clear();
     const std::string aside = FreeAsideName(path_);
     fs::rename(path_, aside, ec);
     Warn(path_ + " is unreadable (" + e.what() + "); set aside as " + aside);
   }
-  return values;
+  return {};
 }
 
-bool SimConfigFile::Write(const std::map<std::string, std::string>& values) {
+bool SimConfigFile::Write(const Values& values) {
   if (path_.empty() || !usable_) return false;
-  std::error_code ec;
-  const fs::path target(path_);
-  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  const std::string tmp = path_ + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << nlohmann::json(values).dump(2) << "\n";
-    out.flush();
-    if (!out) {
-      fs::remove(tmp, ec);
-      Warn("cannot write " + tmp + "; the values are kept for this run only");
-      return false;
-    }
-  }
-  fs::rename(tmp, target, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
-    Warn("cannot replace " + path_ + "; the values are kept for this run only");
+  pending_ = false;
+  const std::string why = WriteFileAtomically(path_, nlohmann::json(values).dump(2) + "\n", true);
+  if (!why.empty()) {
+    Warn("cannot write " + path_ + " (" + why + "); the values are kept for this run only");
     return false;
   }
+  ++writes_;
   return true;
+}
+
+void SimConfigFile::Changed(const Values& values, double now) {
+  pending_ = true;
+  Tick(values, now);
+}
+
+void SimConfigFile::Tick(const Values& values, double now) {
+  if (!pending_ || (everWritten_ && now - lastWrite_ < kMinSecondsBetweenWrites)) return;
+  everWritten_ = true;
+  lastWrite_ = now;
+  Write(values);
+}
+
+void SimConfigFile::Flush(const Values& values) {
+  if (pending_) Write(values);
 }
 
 }  // namespace nuitrack

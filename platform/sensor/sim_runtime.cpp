@@ -154,8 +154,10 @@ void SimulatedRuntime::SetConfigValue(const std::string& key, const std::string&
   auto [it, added] = config_.try_emplace(key, value);
   if (!added && it->second == value) return;
   it->second = value;
-  if (!configFile_.path().empty()) configFile_.Write(config_);
+  if (!configFile_.path().empty()) configFile_.Changed(config_, Now());
 }
+
+void SimulatedRuntime::FlushConfig() { configFile_.Flush(config_); }
 
 std::string SimulatedRuntime::GetConfigValue(const std::string& key) {
   auto it = config_.find(key);
@@ -176,6 +178,7 @@ void SimulatedRuntime::Run() {
 
 void SimulatedRuntime::Update(const FrameRequest& wanted, FrameBatch& out) {
   if (!initialized_) throw NuitrackException("nuitrack: Update called before Init");
+  configFile_.Tick(config_, Now());
   Hit(faults_.update);
   if (!running_) return;
   long frame = static_cast<long>(std::floor(Now() * settings_.fps + 1e-6));

@@ -95,6 +95,7 @@ struct RecenterCall {
 class SimulatedRuntime : public Runtime {
  public:
   explicit SimulatedRuntime(SimSettings settings = {});
+  ~SimulatedRuntime() override { FlushConfig(); }  // a change still waiting is written
 
   // --- set-up (any time; takes effect at the next Update) -----------------------------------
   void SetUserSource(std::shared_ptr<UserSource> source);  // null: nobody in view
@@ -103,8 +104,11 @@ class SimulatedRuntime : public Runtime {
   // A gesture delivered with the next gesture frame.
   void QueueGesture(const Gesture& gesture);
   // Keeps the configuration values across runs in that file (see SimConfigFile): its values
-  // are taken now, over those set before; every change of a value is written.
+  // are taken now, over those set before; changes are written at most once a second (the
+  // runtime's clock), the last one by FlushConfig or when the runtime goes.
   void KeepConfigIn(SimConfigFile file);
+  void FlushConfig();
+  const SimConfigFile& configFile() const { return configFile_; }
   const SimSettings& settings() const { return settings_; }
 
   // --- observation (tests) ------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -70,7 +71,7 @@ TEST_F(ConfigFile, ValuesSurviveANewRuntimeAndOnlyChangesAreWritten) {
 }
 
 TEST_F(ConfigFile, AnUnreadableFileIsSetAsideAndTheNextWriteStartsAfresh) {
-  const char* bad[] = {"{not json", "[1, 2]", "{\"RoomBaseRotation\": 3}", ""};
+  const char* bad[] = {"{not json", "[1, 2]", ""};
   for (const char* text : bad) {
     SCOPED_TRACE(text);
     fs::remove(path + ".unreadable");
@@ -83,7 +84,7 @@ TEST_F(ConfigFile, AnUnreadableFileIsSetAsideAndTheNextWriteStartsAfresh) {
     run.SetConfigValue("RoomBaseRotation", "x");
     EXPECT_NE(Slurp(path).find("\"x\""), std::string::npos);
   }
-  EXPECT_EQ(Warnings(), 4);
+  EXPECT_EQ(Warnings(), 3);
   // A second bad file does not replace the first one set aside.
   Put(path, "{second");
   SimulatedRuntime again;
@@ -114,6 +115,74 @@ TEST_F(ConfigFile, APathThatIsNoRegularFileOrCannotBeWrittenKeepsTheValuesForThe
   EXPECT_TRUE(fs::is_fifo(fifo));
   EXPECT_TRUE(fs::is_directory(folder));
   EXPECT_EQ(Slurp(path), "{}");  // the symlink's target is untouched
+}
+
+TEST_F(ConfigFile, AValueThatIsNotTextIsLeftOutWithAWarningNamingItsKey) {
+  Put(path, R"({"RoomBaseRotation": 3, "Settings.IPAddress": "127.0.0.1", "Deep": {"a": [1]}})");
+  SimulatedRuntime run;
+  run.KeepConfigIn(SimConfigFile(path));
+  EXPECT_EQ(run.GetConfigValue("Settings.IPAddress"), "127.0.0.1");
+  EXPECT_EQ(run.GetConfigValue("RoomBaseRotation"), "");
+  EXPECT_EQ(GameLog::Get().CountCaptured("engine: sensor configuration: " + path +
+                                         ": the value of RoomBaseRotation is set aside (it is "
+                                         "number, not text)"),
+            1);
+  EXPECT_EQ(GameLog::Get().CountCaptured(
+                "engine: sensor configuration: " + path + ": the value of Deep is set aside", true),
+            1);
+  EXPECT_FALSE(fs::exists(path + ".unreadable"));
+}
+
+TEST_F(ConfigFile, AFileOverTheLimitIsSetAsideUnread) {
+  { std::ofstream(path) << "{"; }
+  fs::resize_file(path, (size_t{1} << 30));  // sparse: 1 GiB that takes no room
+  SimulatedRuntime run;
+  run.KeepConfigIn(SimConfigFile(path));
+  EXPECT_EQ(run.config().size(), 0u);
+  EXPECT_EQ(fs::file_size(path + ".unreadable"), size_t{1} << 30);
+  EXPECT_EQ(GameLog::Get().CountCaptured(
+                "engine: sensor configuration: " + path +
+                " is unreadable (it is larger than 64 MiB); set aside as " + path + ".unreadable"),
+            1);
+}
+
+// A symlink where the old writer put its temporary: the link's target is never written, and
+// the temporary made beside the file is gone once it is in place.
+TEST_F(ConfigFile, ALinkPlacedBesideTheFileIsNeverWrittenThrough) {
+  const std::string victim = (dir / "victim").string();
+  Put(victim, "precious");
+  fs::create_symlink(victim, path + ".tmp");
+  SimulatedRuntime run;
+  run.KeepConfigIn(SimConfigFile(path));
+  run.SetConfigValue("RoomBaseRotation", "z");
+  EXPECT_EQ(Slurp(victim), "precious");
+  EXPECT_NE(Slurp(path).find("\"z\""), std::string::npos);
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"prefs.sensor.json", "prefs.sensor.json.tmp", "victim"}));
+}
+
+// A two-finger touch held for 5 s changes the value every frame: the file is written at once,
+// then at most once a second, and the last value when the runtime goes.
+TEST_F(ConfigFile, AValueChangingEveryFrameIsWrittenAtMostOnceASecond) {
+  double now = 0;
+  int lastWritten = -1;
+  {
+    SimulatedRuntime run;
+    run.SetClock([&] { return now; });
+    run.KeepConfigIn(SimConfigFile(path));
+    for (int frame = 0; frame < 300; ++frame, now += 1.0 / 60) {
+      run.SetConfigValue("RoomBaseRotation", "v" + std::to_string(frame));
+      EXPECT_LE(run.configFile().writes(), 1 + static_cast<int>(now)) << frame;
+    }
+    EXPECT_GE(run.configFile().writes(), 5);
+    EXPECT_TRUE(run.configFile().pending());
+    lastWritten = run.configFile().writes();
+  }
+  EXPECT_GT(lastWritten, 0);
+  EXPECT_NE(Slurp(path).find("\"v299\""), std::string::npos);
 }
 
 }  // namespace
