@@ -170,7 +170,8 @@ TEST(SafeWritesRun, AGameKilledWhileItWritesLeavesEachFileOldOrNewAndTheNextStar
               std::string::npos)
         << t;
   for (const std::string& name : kOutputs) {
-    if (name != "l.txt") EXPECT_TRUE(Contents(d + "/" + name) == fresh[name]) << name;
+    if (name == "l.txt") continue;
+    EXPECT_TRUE(Contents(d + "/" + name) == fresh[name]) << name;
   }
 }
 
