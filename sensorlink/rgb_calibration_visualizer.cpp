@@ -19,20 +19,19 @@ void SetActive(GameObject* go, bool on) {
 
 void RGBCalibrationVisualizer::Start() {
   calibration = FindObjectOfType<TPoseCalibration>();
-  if (!NuitrackManager::sensorConnected) {
-    gameObject()->SetActive(false);
-    return;
-  }
+  StartCoroutine(StartWhenSensorSeen());
+}
+
+// A scene entered straight away starts in the frame that makes the sensor manager: the view
+// comes up with the first skeleton frame, and never where no sensor answers.
+Routine RGBCalibrationVisualizer::StartWhenSensorSeen() {
+  while (!NuitrackManager::sensorConnected) co_await NextFrame();
   if (autoFindGwrHead) {
     if (progressText) progressText->SetEnabled(false);
     const auto& children = transform()->children();
     if (!children.empty()) stackPoint = children.front();
   }
   Subscribe(true);
-  StartCoroutine(StartAfterDelay());
-}
-
-Routine RGBCalibrationVisualizer::StartAfterDelay() {
   co_await WaitForSeconds(0.1f);
   StartStream();
 }

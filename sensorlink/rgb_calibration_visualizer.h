@@ -8,7 +8,8 @@
 // disconnect checker's events from their ticks. Everything below is placed by the scene; the
 // renderers, objects and text are required, headAnchor only with autoFindGwrHead and
 // controllerCalibrationUI only with needController. A view started before any skeleton frame
-// has arrived switches itself off.
+// has arrived waits for the first one (its object stays active, so the disconnect checker on
+// it keeps watching).
 #pragma once
 
 #include "platform/engine/component.h"
@@ -55,7 +56,7 @@ class RGBCalibrationVisualizer : public Behaviour {
   void HideConnectionProblem();
 
  private:
-  Routine StartAfterDelay();
+  Routine StartWhenSensorSeen();
   void Subscribe(bool on);
   void SetProgress(float percent);
 

@@ -31,8 +31,9 @@ int RunHere(const std::string& line, const std::function<void(Engine&)>& afterFr
   return status;
 }
 
-// The same seeded free play as the scene sets it up (no pictures while the calibration view is
-// hidden) and with the image modules switched on and every picture drawn.
+// The same seeded free play as the scene sets it up (pictures only while the calibration view
+// streams, until the bot has calibrated) and with the image modules switched on and every
+// picture drawn.
 TEST(SteadyRun, PicturesMadeOrSkippedGiveTheSameLogAndSceneDump) {
   using P = NuitrackManager::Picture;
   const std::string dir = ScratchDir("pictures");
@@ -48,13 +49,11 @@ TEST(SteadyRun, PicturesMadeOrSkippedGiveTheSameLogAndSceneDump) {
   };
   Run runs[] = {{"scene", false, false}, {"made", true, true}};
   for (Run& r : runs) {
-    bool switched = false;
     auto watch = [&](Engine& e) {
       auto* m = e.FindObjectOfType<NuitrackManager>();
-      if (r.modulesOn && !switched && m && m->nuitrackInitialized) {
-        m->ChangeModulsState(true, true, true, true, true, true);  // quietly, unlike the view
-        switched = true;
-      }
+      // Quietly, unlike the view, and again after the view has closed its stream.
+      if (r.modulesOn && m && m->nuitrackInitialized && !m->colorModuleOn)
+        m->ChangeModulsState(true, true, true, true, true, true);
       if (const nuitrack::UserFrame* f = NuitrackManager::UserFrame()) {
         ++r.userFrames;
         r.drawn += f->Rows() > 0;
@@ -65,7 +64,8 @@ TEST(SteadyRun, PicturesMadeOrSkippedGiveTheSameLogAndSceneDump) {
       for (P kind : {P::Depth, P::Color, P::User}) requests.emplace_back(kind);
     ASSERT_EQ(RunHere(line + files(r.name), watch), 0) << r.name;
   }
-  EXPECT_EQ(runs[0].drawn, 0);
+  EXPECT_GT(runs[0].drawn, 0);  // while the calibration view streams, before the bot calibrates
+  EXPECT_GT(runs[1].drawn, 4 * runs[0].drawn);
   EXPECT_GT(runs[1].drawn, 0);
   EXPECT_EQ(runs[1].drawn, runs[1].userFrames);
   const std::string log = ReadFile(dir + "/scene.txt");

@@ -268,13 +268,37 @@ TEST_F(CalibrationView, DestructionWhileStreamingSwitchesTheImagesOffAndStopsLis
   EXPECT_EQ(SensorDisconnectChecker::SensorReconnected.Count(), 0);
 }
 
-TEST_F(Imagery, AViewStartedBeforeAnySkeletonFrameSwitchesItselfOff) {
+// A scene entered straight away: the view and its disconnect checker start before the sensor
+// has sent anything. The checker watches all along; the view comes up with the first skeleton
+// frame, then shows the warning when frames stop.
+TEST_F(Imagery, AViewStartedBeforeAnySkeletonFrameComesUpWithTheFirst) {
   GameObject* go = GameObject::Create("CalibrationView");
-  go->AddComponent<RGBCalibrationVisualizer>();
+  auto* checker = go->AddComponent<SensorDisconnectChecker>();
+  auto* view = go->AddComponent<RGBCalibrationVisualizer>();
+  view->BackGround = GameObject::Create("BackGround", go->transform());
+  view->VisualiserItems = GameObject::Create("VisualiserItems", go->transform());
+  view->ConnectionLostItems = GameObject::Create("ConnectionLost", go->transform());
+  for (GameObject* g :
+       {view->BackGround.get(), view->VisualiserItems.get(), view->ConnectionLostItems.get()})
+    g->SetActive(false);
   Frame(30);
-  EXPECT_FALSE(go->activeSelf());
+  EXPECT_TRUE(go->activeSelf());
   EXPECT_EQ(Logged("startStream"), 0);
   EXPECT_EQ(SensorDisconnectChecker::SensorConnectionTimeOut.Count(), 0);
+  EXPECT_NEAR(checker->currentTime, 0.5f, 0.02f);  // counting since the start
+  ScriptedRuntime::Frames f;
+  f.skeleton = SkeletonFrame({1});
+  Deliver(f);
+  EXPECT_LT(checker->currentTime, 0.02f);  // cleared in the pump, one frame counted since
+  Frame(5);
+  EXPECT_EQ(Logged("startStream"), 0);  // a tenth of a second after the first frame
+  Frame(2);
+  EXPECT_EQ(Logged("startStream"), 1);
+  EXPECT_TRUE(view->streamingEnabled);
+  EXPECT_TRUE(view->VisualiserItems->activeSelf());
+  Frame(95);  // frames have stopped for more than 1.5 s
+  EXPECT_TRUE(view->ConnectionLostItems->activeSelf());
+  EXPECT_FALSE(view->VisualiserItems->activeSelf());
 }
 
 }  // namespace

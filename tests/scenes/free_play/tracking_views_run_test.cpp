@@ -165,8 +165,7 @@ TEST_F(TrackingRun, TheCalibrationViewStreamsAtItsStartAndAtEveryCalibrationStar
   EXPECT_FALSE(Object("VisualiserItems")["active"].get<bool>()) << "closed at the success";
 }
 
-// Through the menu into free play (the calibration view needs a sensor seen before it starts),
-// calibrate, then pull the sensor's cable and plug it in again.
+// Through the menu into free play, calibrate, then pull the sensor's cable and plug it in again.
 TEST_F(TrackingRun, AnUnpluggedSensorShowsTheWarningAfterTheTimeOutUntilPluggedIn) {
   std::ofstream(dir + "/p.json") << "{\"acceptedprivacy\": 1}\n";
   std::vector<double> lost, back;
@@ -198,6 +197,43 @@ TEST_F(TrackingRun, AnUnpluggedSensorShowsTheWarningAfterTheTimeOutUntilPluggedI
   EXPECT_FALSE(Object("BackGround")["active"].get<bool>());
   EXPECT_FALSE(Object("CalibrationProgress")["activeInHierarchy"].get<bool>());  // calibrated
   EXPECT_EQ(ErrorLines(), 0);
+}
+
+// Straight into free play or the arcade, as the executable is started: the calibration view
+// comes up with the first skeleton frame (the sensor manager is made in the scene's first
+// frame), the arcade's T-pose prompts show on it, and a sensor unplugged after the view has
+// closed shows the warning 1.5 s later and hides it once plugged in.
+TEST_F(TrackingRun, ADirectStartShowsTheCalibrationViewItsPromptsAndTheWarning) {
+  std::ofstream(dir + "/direct.txt") << "0 stand\n1 tpose 4\n8 unplug\n14 plug\n";
+  for (const char* scene : {"freeScene", "arcadeScene"}) {
+    SCOPED_TRACE(scene);
+    auto run = [&](const char* seconds) {
+      RunResult r =
+          RunVrfootball("--headless --seed 3 --start-scene " + std::string(scene) + " --seconds " +
+                        seconds + " --player script:" + dir + "/direct.txt --log " + dir +
+                        "/l.txt --prefs " + dir + "/p.json --dump-scene " + dir + "/dump.json");
+      EXPECT_EQ(r.status, 0) << r.output;
+      return ReadFile(dir + "/l.txt");
+    };
+    auto shown = [&](const char* name) { return Object(name)["activeInHierarchy"].get<bool>(); };
+    const std::string log = run("2.5");  // in the T-pose
+    const size_t stream = log.find(" I startStream\n");
+    ASSERT_NE(stream, std::string::npos) << log;
+    EXPECT_LT(std::stod(log.substr(log.rfind('\n', stream) + 1)), 0.5);
+    EXPECT_TRUE(shown("VisualiserItems"));
+    EXPECT_TRUE(shown("SensorPicture"));
+    if (std::string(scene) == "arcadeScene") {
+      EXPECT_TRUE(shown("calibration1"));
+      EXPECT_TRUE(shown("calibration2"));
+    }
+    run("11");  // calibrated at about 3 s; unplugged at 8
+    EXPECT_TRUE(shown("ConnectionLostItems"));
+    EXPECT_TRUE(shown("BackGround"));
+    EXPECT_FALSE(shown("VisualiserItems"));
+    run("16");  // plugged in at 14
+    EXPECT_FALSE(shown("ConnectionLostItems"));
+    EXPECT_EQ(ErrorLines(), 0);
+  }
 }
 
 // A second person walks in and stands in front of the player: two debug figures, the
