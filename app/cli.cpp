@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "platform/localization/language_manager.h"
 #include "platform/net/udp_socket.h"
 
 namespace {
@@ -107,6 +108,16 @@ ScreenshotRequest Screenshot(const std::string& v) {
   return r;
 }
 
+// A language with a text table.
+std::string Language(const std::string& v) {
+  std::string list;
+  for (const std::string& code : LanguageManager::Instance().Languages()) {
+    if (v == code) return v;
+    list += (list.empty() ? "" : ", ") + code;
+  }
+  throw BadValue{list};
+}
+
 std::string NotEmpty(const std::string& v) {
   if (v.empty()) throw BadValue{};
   return v;
@@ -177,6 +188,10 @@ const OptionRow kOptions[] = {
      }},
     {"--stereo", nullptr, "side-by-side stereo view",
      [](Options& o, const std::string&) { o.stereo = true; }},
+    {"--language", "en|ru",
+     "language of the captions (default: the stored choice, else the\nlocale's); stored in the "
+     "preferences",
+     [](Options& o, const std::string& v) { o.language = Language(v); }},
     {"--dump-scene", "PATH", "write the scene dump at the end",
      [](Options& o, const std::string& v) { o.dumpScene = NotEmpty(v); }},
     {"--help", nullptr, nullptr, [](Options& o, const std::string&) { o.help = true; }},

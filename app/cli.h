@@ -39,6 +39,7 @@ struct Options {
   std::string dumpScene;
   std::string camera;  // "" = headset, third-person, free, tv
   bool stereo = false;
+  std::string language;  // "" = the stored choice, else the locale's
   bool help = false;
   bool version = false;
 };

@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "app/language_choice.h"
 #include "app/output_files.h"
 #include "app/runner_module.h"
 #include "calibration/calibration_info.h"
@@ -84,6 +85,7 @@ static int RunWithOpenLog(const Options& o, const std::function<void(Engine&)>& 
   try {
     for (auto& m : modules) m->ReadInput(o);
     OpenPreferences(o);
+    ChooseLanguage(o.language);
     uint64_t seed = o.seed ? *o.seed : ClockSeed();
     Random::InitState(seed);
     Debug::Log("engine: seed " + std::to_string(seed));

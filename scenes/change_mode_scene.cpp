@@ -38,10 +38,14 @@ Menu BuildMenu() {
   panel->transform()->SetPositionAndRotation({0, kEyeHeight, kMenuZ}, kPlayerFacing);
   GameObject* buttons = GameObject::Create("Buttons", panel->transform());
   const Color blue{0.15f, 0.35f, 0.8f, 1.f};
-  GazeButtons::Button("ArcadeMode", "Arcade", buttons->transform(), {-0.5f, 0.25f, 0}, blue);
-  GazeButtons::Button("FreeMode", "Free play", buttons->transform(), {0.5f, 0.25f, 0}, blue);
-  GazeButtons::Button("TutorialMode", "Tutorial", buttons->transform(), {-0.5f, -0.25f, 0}, blue);
-  GazeButtons::Button("ZombieMode", "Zombies", buttons->transform(), {0.5f, -0.25f, 0}, blue);
+  GazeButtons::Button("ArcadeMode", "Arcade", buttons->transform(), {-0.5f, 0.25f, 0}, blue,
+                      "arcade");
+  GazeButtons::Button("FreeMode", "Free play", buttons->transform(), {0.5f, 0.25f, 0}, blue,
+                      "free_play");
+  GazeButtons::Button("TutorialMode", "Tutorial", buttons->transform(), {-0.5f, -0.25f, 0}, blue,
+                      "tutorial");
+  GazeButtons::Button("ZombieMode", "Zombies", buttons->transform(), {0.5f, -0.25f, 0}, blue,
+                      "zombies");
 
   GameObject* tools = GameObject::Create("Tools");
   tools->transform()->SetPositionAndRotation({0, kEyeHeight, kMenuZ}, kPlayerFacing);
@@ -49,8 +53,8 @@ Menu BuildMenu() {
   Menu menu;
   GameObject* behind = GameObject::Create("TurnAround");
   behind->transform()->SetPosition({0, kEyeHeight - 0.2f, PitchLayout::kPlayerZ + 2.f});
-  menu.turnAround =
-      GazeButtons::Button("GetAroundButton", "Turn around", behind->transform(), {0, 0, 0}, grey);
+  menu.turnAround = GazeButtons::Button("GetAroundButton", "Turn around", behind->transform(),
+                                        {0, 0, 0}, grey, "turn_around");
   GazeButtons::Button("mass+", "Faster balls", tools->transform(), {1.5f, 0.f, 0}, grey);
   GazeButtons::Button("mass-", "Slower balls", tools->transform(), {-1.5f, 0.f, 0}, grey);
   return menu;

@@ -4,6 +4,7 @@
 #include "calibration/sensor_rotation.h"
 #include "flow/button_pusher_control.h"
 #include "flow/gaze_sounds.h"
+#include "flow/localization_script.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/clip_synth.h"
 #include "platform/engine/engine.h"
@@ -27,7 +28,7 @@ const Vector3 kButtonSize{0.9f, 0.35f, 0.05f};
 }
 
 GameObject* Button(const std::string& name, const std::string& caption, Transform* parent,
-                   Vector3 localPosition, Color color) {
+                   Vector3 localPosition, Color color, const std::string& textKey) {
   GameObject* go = GameObject::Create(name, parent);
   go->layer = kPressableLayer;
   go->transform()->SetLocalPosition(localPosition);
@@ -43,7 +44,9 @@ GameObject* Button(const std::string& name, const std::string& caption, Transfor
   label->transform()->SetLocalPosition({0, 0, -0.04f});
   auto* text = label->AddComponent<TextMesh>(caption);
   text->characterSize = 0.12f;
+  text->maxWidth = kButtonSize.x * 0.9f;  // a longer caption (another language) fits the face
   text->color = Colors::white;
+  if (!textKey.empty()) label->AddComponent<LocalizationScript>()->valueKey = textKey;
   return go;
 }
 

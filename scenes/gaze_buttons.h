@@ -16,9 +16,10 @@ inline constexpr int kPressableLayer = 5;   // inside the gaze's mask; "empty" (
 inline constexpr float kEyeHeight = 1.65f;  // a standing player's eyes above the grass
 
 // A flat box on the pressable layer with a trigger for the gaze ray and its caption on the
-// side the player sees (local -z). `parent` is borrowed.
+// side the player sees (local -z). `parent` is borrowed. With a `textKey` the caption follows
+// the language (LocalizationScript).
 GameObject* Button(const std::string& name, const std::string& caption, Transform* parent,
-                   Vector3 localPosition, Color color);
+                   Vector3 localPosition, Color color, const std::string& textKey = "");
 // The dwell indicator at the bottom of the picture, on a canvas of its own; its first child is
 // the marker shown while the gaze rests on something.
 Slider* DwellSlider();

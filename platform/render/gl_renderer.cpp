@@ -348,8 +348,10 @@ void GlRenderer::Impl::Collect(const Camera& camera, const Vector3& eye) {
         if (tm->text.empty()) continue;
         LayoutText(tm->text, tm->anchor, text);
         const GLuint atlas = FontAtlas();
-        Matrix4x4 base =
-            glm::scale(go->transform()->localToWorldMatrix(), Vector3(tm->characterSize));
+        float size = tm->characterSize;
+        if (tm->maxWidth > 0 && text.size.x * size > tm->maxWidth)
+          size = tm->maxWidth / text.size.x;
+        Matrix4x4 base = glm::scale(go->transform()->localToWorldMatrix(), Vector3(size));
         // Texts face -Z: seen from a camera looking along +Z, +X is to the right.
         for (const PlacedGlyph& g : text.glyphs) {
           const Rect& r = g.rect;

@@ -62,6 +62,28 @@ TEST_F(TextMeshTest, TextSitsWhereItsAnchorSays) {
   EXPECT_TRUE(InkBox(Draw(), kWidth, kHeight).empty());
 }
 
+TEST_F(TextMeshTest, AWideTextShrinksToItsMaxWidth) {
+  MakeCamera();
+  GameObject* go = GameObject::Create("Caption");
+  go->transform()->SetPosition({0.f, 0.f, 4.f});
+  auto* text = go->AddComponent<TextMesh>("Свободная игра");
+  text->characterSize = 0.3f;
+  Box wide = InkBox(Draw(), kWidth, kHeight);
+  text->maxWidth = 1.5f;
+  Box fitted = InkBox(Draw(), kWidth, kHeight);
+  const float metres = static_cast<float>(fitted.right - fitted.left) /
+                       static_cast<float>(wide.right - wide.left) * MeasureText(text->text).x *
+                       text->characterSize;
+  EXPECT_NEAR(metres, 1.5f, 0.1f);
+  EXPECT_NEAR(fitted.cx(), wide.cx(), 2.f) << "still on its anchor";
+  text->text = "Back";  // a narrower text keeps its size
+  Box narrow = InkBox(Draw(), kWidth, kHeight);
+  text->maxWidth = 0;
+  Box free = InkBox(Draw(), kWidth, kHeight);
+  EXPECT_EQ(narrow.right - narrow.left, free.right - free.left);
+  EXPECT_EQ(narrow.bottom - narrow.top, free.bottom - free.top);
+}
+
 TEST_F(TextMeshTest, TextColourAndDumpText) {
   MakeCamera();
   GameObject* go = GameObject::Create("Score");
