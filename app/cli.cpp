@@ -155,6 +155,8 @@ const OptionRow kOptions[] = {
        o.wifi = OneOf(v, {"none", "VicoVR", "TVico"});
      }},
     {"--tv", nullptr, "the TV build", [](Options& o, const std::string&) { o.tv = true; }},
+    {"--reset-scores", nullptr, "clear the best scores (after a yes on the console) and end",
+     [](Options& o, const std::string&) { o.resetScores = true; }},
     {"--debug-no-vr", nullptr, "always head-only play, whatever the sensor does",
      [](Options& o, const std::string&) { o.debugNoVr = true; }},
     {"--vr-display", "on|off",

@@ -42,6 +42,7 @@ struct Options {
   std::string language;  // "" = the stored choice, else the locale's
   bool help = false;
   bool version = false;
+  bool resetScores = false;  // clear the best scores (asked on the console) and end
 };
 
 // The ranges the numbers of the command line are checked in.

@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
       std::puts("vrfootball " VRF_VERSION);
       return 0;
     }
+    if (o.resetScores) return ResetBestScores(o, stdin, stdout);
     if (!DisplayAvailable()) o.headless = true;  // no display: no window
     return RunGame(o);
   } catch (const CliError& e) {

@@ -1,5 +1,6 @@
 #include "app/runner.h"
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "app/runner_module.h"
 #include "calibration/calibration_info.h"
 #include "calibration/t_pose_calibration.h"
+#include "flow/best_scores.h"
 #include "platform/android/android_bridge.h"
 #include "platform/engine/debug_log.h"
 #include "platform/engine/engine.h"
@@ -74,6 +76,28 @@ void MainLoop(Engine& engine, const Options& o, std::vector<std::unique_ptr<Runn
 }  // namespace
 
 int RunGame(const Options& o) { return RunGame(o, {}); }
+
+int ResetBestScores(const Options& o, std::FILE* in, std::FILE* out) {
+  try {
+    OpenPreferences(o);
+  } catch (const CliError& e) {
+    std::fprintf(stderr, "vrfootball: %s\n", e.what());
+    return 2;
+  }
+  std::fputs("Clear the best scores of every mode? Type yes to confirm: ", out);
+  std::fflush(out);
+  char line[64] = {};
+  std::string answer = std::fgets(line, sizeof line, in) ? line : "";
+  while (!answer.empty() && std::isspace(static_cast<unsigned char>(answer.back())))
+    answer.pop_back();
+  if (answer != "yes" && answer != "y") {
+    std::fputs("\nvrfootball: the best scores are kept\n", out);
+    return 0;
+  }
+  BestScores::Reset();
+  std::fputs("vrfootball: best scores cleared\n", out);
+  return 0;
+}
 
 // Runs the game with the log already open; the engine and the modules are gone when it returns,
 // so what their teardown logs still reaches the log.

@@ -181,7 +181,7 @@ bool BallManager::FootKick(GameObject* foot) {
     freeTime = 4;
     StartCoroutine(KickSpd());
   } else {
-    ReportSpeed(score);
+    ReportSpeed(score, false);
   }
   rb->SetFreezeRotation(false);
   return true;
@@ -342,7 +342,7 @@ void BallManager::Res() { StartCoroutine(CorRestart()); }
 
 Routine BallManager::BallSpd() {
   co_await WaitForFixedUpdate();
-  if (rb && score) score->SpeedUp(Vec3::Magnitude(rb->velocity()));
+  if (rb) ReportSpeed(score);
 }
 
 Routine BallManager::KickSpd() {
@@ -371,8 +371,10 @@ void BallManager::ReturnImpulse(float lo, float hi, float back) {
 
 void BallManager::ResetInertia() { rb->ResetInertiaTensor(); }
 
-void BallManager::ReportSpeed(ScoreManager* target) {
-  if (target) target->SpeedUp(Vec3::Magnitude(rb->velocity()));
+void BallManager::ReportSpeed(ScoreManager* target, bool kicked) {
+  const float v = Vec3::Magnitude(rb->velocity());
+  const float shown = target ? target->SpeedUp(v) : ScoreManager::ShownSpeed(v);
+  if (kicked) SpeedShown.Raise(this, shown);
 }
 
 void BallManager::StartKeeperHunt(GameObject* zone) {

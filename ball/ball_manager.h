@@ -29,6 +29,9 @@ class BallManager : public Behaviour {
   static inline Event<> OnBallDestroy;
   // Raised at every kick that pushes a ball, with its strength from 0 (the weakest) to 1.
   static inline Event<float> KickEvent;
+  // Raised at every speed report after a kick or header (with or without a shot board), with
+  // the ball and the speed as the shot board shows it (km/h).
+  static inline Event<BallManager*, float> SpeedShown;
   // Balls made and destroyed since the program started (what a ball costs is told apart from
   // the steady frames by these).
   static inline unsigned long long made = 0, destroyed = 0;
@@ -104,7 +107,9 @@ class BallManager : public Behaviour {
   void Kicked(float strength);
   void ReturnImpulse(float lo, float hi, float back);
   void ResetInertia();
-  void ReportSpeed(ScoreManager* target);
+  // Offers the ball's speed to `target` (may be null) and, after a kick that pushed the ball,
+  // raises SpeedShown.
+  void ReportSpeed(ScoreManager* target, bool kicked = true);
 
   struct Push {
     long long step = -1;  // the physics step it was added in

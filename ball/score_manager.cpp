@@ -1,5 +1,6 @@
 #include "ball/score_manager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/engine/game_object.h"
@@ -31,16 +32,34 @@ void ScoreManager::Point(bool pt) {
 
 void ScoreManager::ActionPointsUp(int pt) { ActionPoints[shotsDone] += pt; }
 
-void ScoreManager::SpeedUp(float spd) {
+float ScoreManager::SpeedUp(float spd) {
   float r = Random::Range(5.8f, 6.5f);
   if (speed[shotsDone] < r * spd) speed[shotsDone] = r * spd;
+  return r * spd;
+}
+
+int ScoreManager::Goals() const {
+  int goals = 0;
+  for (bool goal : shots) goals += goal ? 1 : 0;
+  return goals;
+}
+
+int ScoreManager::TotalPoints() const {
+  int sum = 0;
+  for (int p : ActionPoints) sum += p;
+  return sum;
+}
+
+float ScoreManager::BestSpeed() const {
+  float best = 0.f;
+  for (float s : speed) best = std::max(best, s);
+  return best;
 }
 
 void ScoreManager::UpdateScore() {
   FillTable(lines);
   FillTable(lines2);
-  int goals = 0;
-  for (bool goal : shots) goals += goal ? 1 : 0;
+  const int goals = Goals();
   for (Text* t : goalTexts)
     if (t) t->text = "GOALS " + std::to_string(goals) + "/" + std::to_string(kShots);
 }

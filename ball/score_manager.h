@@ -42,8 +42,14 @@ class ScoreManager : public Behaviour {
   void Point(bool pt);
   void ActionPointsUp(int pt);
   // Offers a ball speed; the display value (speed × a random factor in [5.8, 6.5]) is kept
-  // when it beats the stored one.
-  void SpeedUp(float spd);
+  // when it beats the stored one. Returns the display value offered.
+  float SpeedUp(float spd);
+  // The display value of a speed where no shot board draws the factor: the factor's middle.
+  static float ShownSpeed(float spd) { return 6.15f * spd; }
+  // The round's goals, action points and best display speed (before ActionPointsClear).
+  int Goals() const;
+  int TotalPoints() const;
+  float BestSpeed() const;
   // Fills both final tables from the ten shots, and their goal counts.
   void UpdateScore();
   void ActionPointsClear();

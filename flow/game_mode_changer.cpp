@@ -7,6 +7,7 @@
 #include "bodies/humanoid_inv_kinematic.h"
 #include "calibration/t_pose_calibration.h"
 #include "flow/button_pusher_control.h"
+#include "flow/round_record.h"
 #include "platform/engine/debug_log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/time.h"
@@ -146,6 +147,7 @@ void GameModeChanger::Final() {
   ShowBall(FindObjectOfType<BallManager>(), false);
   ScoreManager* score = FindObjectOfType<ScoreManager>();
   score->UpdateScore();
+  if (auto* record = FindObjectOfType<RoundRecord>()) record->Record(*score);
   FinalTable->SetActive(true);
   FinalTable->GetComponent<RectTransform>()->anchoredPosition = initFinalPosition;
   finalAvailable = true;

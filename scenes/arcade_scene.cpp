@@ -23,6 +23,7 @@
 #include "scenes/player_rig.h"
 #include "scenes/round_flow.h"
 #include "scenes/scene_mirroring.h"
+#include "scenes/score_boards.h"
 #include "scenes/shot_board.h"
 #include "scenes/tracking_views.h"
 #include "sensorlink/game_mode_params.h"
@@ -126,7 +127,10 @@ void BuildArcadeScene() {
   changer->AnimationGoalKeeper = figures.animatedKeeper;
   changer->wallGuys = figures.wallGuys;
 
-  GameModeChanger* round = RoundFlow::Place(rig, ShotBoard::Place());
+  const ShotBoard::Objects board = ShotBoard::Place();
+  GameModeChanger* round = RoundFlow::Place(rig, board);
+  ScoreBoards::PlaceRoundRecord(board);
+  ScoreBoards::PlaceKickReadout(rig.camera);
   Celebration::Place({0, kGrassY, kGoalLineZ}, rig.camera);
   PlaceGaze(rig);
   TrackingViews::Placed views = TrackingViews::Place(rig);

@@ -17,6 +17,7 @@
 #include "scenes/gaze_buttons.h"
 #include "scenes/launch_scenes.h"
 #include "scenes/player_rig.h"
+#include "scenes/score_boards.h"
 #include "scenes/tv_camera.h"
 #include "scenes/ui_parts.h"
 #include "sensorlink/load_next_scene_timed.h"
@@ -91,6 +92,10 @@ void BuildChangeModeScene() {
 
   Menu menu = BuildMenu();
   headset.gaze->TurnArounButton = menu.turnAround;
+  // The best scores on the player's left, beyond the ball speed buttons, turned to him.
+  const Vector3 board{2.5f, kEyeHeight + 0.05f, kMenuZ + 0.7f};
+  const Vector3 eye{0, kEyeHeight, PitchLayout::kPlayerZ};
+  ScoreBoards::PlaceMenuBoard(board, Quat::LookRotation({board.x - eye.x, 0, board.z - eye.z}));
   PlaceSensorNotFound();
 }
 }  // namespace

@@ -12,6 +12,7 @@
 #include "scenes/play_scene.h"
 #include "scenes/player_rig.h"
 #include "scenes/scene_mirroring.h"
+#include "scenes/score_boards.h"
 #include "scenes/tracking_views.h"
 #include "scenes/tutorial_objects.h"
 #include "scenes/tv_camera.h"
@@ -36,6 +37,7 @@ void BuildFreeScene() {
   TvCamera::Place(kTvCameraSpot, kTvCameraTarget, rig.camera->gameObject());
   Celebration::Place({0, kGrassY, kGoalLineZ}, rig.camera);
   Celebration::PlaceShotTally(rig.camera);
+  ScoreBoards::PlaceKickReadout(rig.camera);
   TrackingViews::Place(rig);
   // The goalkeeper waits, switched off, for the tutorial's last step to bring him on; free
   // play has no wall either.

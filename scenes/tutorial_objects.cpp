@@ -141,6 +141,10 @@ void Place(const BallDelivery::Delivery& delivery, Transform* keeperModel, GameO
   script->infoHeader = header;
   script->infoExit = exit;
   script->tutorialText = text;
+  // The finished training's time, under its last words.
+  TextMesh* time = Caption("TutorialTime", "", kTextSpot + Vector3{0, -0.75f, 0}, 0.11f);
+  time->color = {1.f, 0.9f, 0.35f, 1.f};
+  script->timeText = time;
   script->wallGuys = {wallGuys};
   script->goalKeeper = keeperModel->gameObject();
   script->goalKeeperAnimation = keeperModel->Find("GoalKeeperAnimation")->gameObject();

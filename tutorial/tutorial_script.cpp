@@ -4,10 +4,12 @@
 #include "ball/ball_manager.h"
 #include "ball/spawn_button.h"
 #include "bodies/humanoid_inv_kinematic.h"
+#include "flow/best_scores.h"
 #include "flow/button_pusher_control.h"
 #include "platform/engine/debug_log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/player_prefs.h"
+#include "platform/engine/time.h"
 #include "platform/render/text_mesh.h"
 #include "sensorlink/game_mode_params.h"
 #include "tutorial/remove_ball.h"
@@ -30,6 +32,8 @@ void TutorialScript::Start() {
     return;
   }
   SetActive(TUTORIALText, true);
+  startedAt = Time::time();
+  if (timeText) timeText->SetEnabled(false);
   for (GameObject* go :
        {FREEGAMEText.get(), rotationCollider.get(), ScoreText.get(), kickerButton.get(),
         headerButton.get(), goalKeeper.get(), goalKeeperAnimation.get()})
@@ -176,7 +180,19 @@ void TutorialScript::Congrutalation() {
   Goal().Unsubscribe(this, &TutorialScript::Congrutalation);
   SetActive(infoClear, true);
   Show("YOU SUCCESSFULLY FINISHED TRAINING", false);
+  ShowTime();
   Next().Subscribe(this, &TutorialScript::EndTutorial);
+}
+
+void TutorialScript::ShowTime() {
+  const float took = Time::time() - startedAt;
+  const bool best = BestScores::OfferTutorialTime(took);
+  Debug::Log("tutorial time " + BestScores::TimeText(took));
+  if (!timeText) return;
+  timeText->text = "TIME " + BestScores::TimeText(took) + "\n" +
+                   (best ? std::string("NEW BEST!")
+                         : "BEST " + BestScores::TimeText(BestScores::TutorialTime()));
+  timeText->SetEnabled(true);
 }
 
 void TutorialScript::EndTutorial() {

@@ -35,6 +35,10 @@ class TutorialScript : public Behaviour {
   Ref<GameObject> infoKicker, infoHeader, infoClear, infoExit;  // picture panels
   std::vector<Ref<GameObject>> wallGuys;                        // hidden for the whole tutorial
   Ref<TextMesh> tutorialText;
+  // Optional: the training's time against the best one (BestScores) when it is finished,
+  // "TIME 2:31" over "BEST 2:10" or "NEW BEST!".
+  Ref<TextMesh> timeText;
+  float startedAt = 0.f;  // when the tutorial began (Time::time)
   Ref<GameObject> goalKeeper, goalKeeperAnimation;
   Ref<GameObject> rotationCollider;
   Ref<GameObject> kickerButton, headerButton;        // hand buttons (sensor play)
@@ -62,6 +66,7 @@ class TutorialScript : public Behaviour {
   void AddedPictureOff();
   void preFirstStrike();
   void EndTutorial();
+  void ShowTime();
   Routine OnFirstTryInvoke2();
 
   void Show(const char* text, bool lower);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ball/ball_manager.h"
+#include "flow/best_scores.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/player_prefs.h"
@@ -25,7 +26,6 @@ void ZombieModeScore::OnDestroy() {
 
 namespace {
 constexpr const char* kLastKey = "topZombieScore";
-constexpr const char* kBestKey = "bestZombieScore";
 }  // namespace
 
 void ZombieModeScore::GameStart() {
@@ -59,7 +59,7 @@ void ZombieModeScore::DealDamageToPlayer() {
   if (playersHitPoints <= 0) GameFinish();
 }
 
-int ZombieModeScore::Best() { return std::max(0, PlayerPrefs::GetInt(kBestKey, 0)); }
+int ZombieModeScore::Best() { return BestScores::Zombie().value_or(0); }
 
 void ZombieModeScore::GameFinish() {
   counting_ = false;
@@ -69,9 +69,8 @@ void ZombieModeScore::GameFinish() {
     z->TakeDamage(kFinishDamage);
   }
   PlayerPrefs::SetInt(kLastKey, points);
-  const int best = std::max(Best(), points);
-  PlayerPrefs::SetInt(kBestKey, best);
-  ShowEnd(best);
+  BestScores::OfferZombie(points);  // "bestZombieScore", when it beats the best
+  ShowEnd(std::max(Best(), points));
   ZS->EndApocalypse();
 }
 

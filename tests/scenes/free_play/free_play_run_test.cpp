@@ -19,11 +19,12 @@ int CountLines(const std::string& log, const std::regex& pattern) {
   return n;
 }
 
+// Each run starts from preferences of its own (a run keeps its best kick there).
 std::string RunFreePlay(const std::string& dir, const std::string& name, int seconds) {
   std::string log = dir + "/" + name + ".txt";
   RunResult r = RunVrfootball("--headless --start-scene freeScene --player bot --seconds " +
                               std::to_string(seconds) + " --seed 7 --log " + log + " --prefs " +
-                              dir + "/prefs.json");
+                              dir + "/" + name + "_prefs.json");
   EXPECT_EQ(r.status, 0) << r.output;
   return ReadFile(log);
 }
