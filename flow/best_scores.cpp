@@ -97,11 +97,11 @@ bool OfferKickSpeed(int kmh) {
 }
 
 bool OfferZombie(int score) {
-  if (score <= 0 || score > kMaxZombie) return false;
+  if (score < 0 || score > kMaxZombie) return false;
   auto best = Zombie();
   if (best && score <= *best) return false;
   PlayerPrefs::SetInt(kZombieKey, score);
-  return NewBest("zombies " + std::to_string(score));
+  return score == 0 || NewBest("zombies " + std::to_string(score));  // a first 0 is no news
 }
 
 bool OfferTutorialTime(float seconds) {

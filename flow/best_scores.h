@@ -32,7 +32,8 @@ std::optional<int> Zombie();
 std::optional<float> TutorialTime();  // seconds
 
 // Each stores the result when there is no best yet or it beats the best, logs
-// "NEW BEST! <what>" and returns true; otherwise changes nothing.
+// "NEW BEST! <what>" and returns true; otherwise changes nothing. (A first zombie game's 0 is
+// stored without the log line.)
 bool OfferArcade(const ArcadeRound& round);
 bool OfferKickSpeed(int kmh);
 bool OfferZombie(int score);
