@@ -49,7 +49,10 @@ Routine SensorRotation::StartRoutine() {
 
 void SensorRotation::Update() {
   if (RotationUse) Rotate();
-  if (Input::touchCount() > 1) SetBaseRotation(Quat::identity);
+  if (Input::touchCount() > 1) {
+    SetBaseRotation(Quat::identity);
+    Recentred.Raise();
+  }
 }
 
 void SensorRotation::SetBaseRotation(const Quaternion& additionalRotation) {

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "platform/engine/component.h"
+#include "platform/engine/event.h"
 #include "platform/engine/object.h"
 #include "platform/math/vecmath.h"
 
@@ -36,6 +37,8 @@ class SensorRotation : public Behaviour {
   static inline int times = 0;
   static inline const std::string ROOM_BASE_ROTATION = "RoomBaseRotation";
   static void ResetClassState() { times = 0; }
+  // A two-finger touch made the current view direction forward (raised on every frame of it).
+  static inline Event<> Recentred;
 
   // --- scene values --------------------------------------------------------------------
   Ref<Toggle> magCorrectionToggle;

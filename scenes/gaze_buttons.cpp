@@ -80,6 +80,7 @@ MenuHeadset PlaceMenuHeadset() {
   h.lens->transform()->SetParent(h.eye->transform(), false);
   // The view without the VR display turns the headset (and so the gaze with the lens).
   h.eye->AddComponent<SensorRotation>()->rigCamera = h.lens->GetComponent<Camera>();
+  UiParts::RecentreNotice(h.lens->transform());
   h.eye->AddComponent<RotationResetScript>();
   return h;
 }

@@ -27,6 +27,7 @@
 #include "platform/sensor/scene_mapping.h"
 #include "platform/vr/head_pose_driver.h"
 #include "scenes/humanoid.h"
+#include "scenes/ui_parts.h"
 #include "sensorlink/game_mode_params.h"
 
 using nuitrack::JointType;
@@ -304,6 +305,7 @@ PlayerRig PlacePlayerRig(const PlayerRigSettings& settings) {
   if (GameModeParams::NoSensor) rig.camera->cullingMask &= ~(1 << kAvatarBodyLayer);
   // The view without the VR display turns the headset (and so the gaze with the lens).
   cameraObject->AddComponent<SensorRotation>()->rigCamera = rig.camera;
+  UiParts::RecentreNotice(lens->transform());
   a->headDirectionTransform = cameraObject->transform();
 
   HeadSkeletonMover* mover = rig.headRig->AddComponent<HeadSkeletonMover>();

@@ -1,8 +1,12 @@
 #include "scenes/ui_parts.h"
 
+#include "calibration/recentre_notice.h"
 #include "platform/engine/game_object.h"
 #include "platform/render/camera.h"
 #include "platform/render/color.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/text_mesh.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -64,6 +68,28 @@ Toggle* MakeToggle(const std::string& name, Transform* parent, const std::string
       Label(name + "Label", go->transform(), caption, {1.f, 0.5f}, {190, 0}, {340, 40}, 22);
   label->alignment = TextAnchor::MiddleLeft;
   return t;
+}
+
+// On a dark band 1.2 m ahead, like the calibration's "CALIBRATED", but lower and smaller: it
+// says what the player has just done and must not hide what he looks at.
+GameObject* RecentreNotice(Transform* camera) {
+  GameObject* go = GameObject::Create("RecentreNotice", camera);
+  auto* notice = go->AddComponent<::RecentreNotice>();
+  GameObject* panel = GameObject::Create("RecentredPanel", go->transform());
+  panel->transform()->SetLocalPosition({0, -0.16f, 1.2f});
+  GameObject* band = GameObject::Create("RecentredBand", panel->transform());
+  band->transform()->SetLocalPosition({0, 0, 0.01f});
+  auto* r = band->AddComponent<MeshRenderer>(PrimitiveType::Quad);
+  r->size = {0.6f, 0.1f, 1};
+  r->material()->SetColor({0.03f, 0.05f, 0.09f, 1});
+  r->material()->unlit = true;
+  GameObject* text = GameObject::Create("RecentredText", panel->transform());
+  auto* t = text->AddComponent<TextMesh>("view recentred");
+  t->characterSize = 0.055f;
+  t->color = {0.85f, 0.95f, 1.f, 1};
+  notice->panel = panel;
+  panel->SetActive(false);
+  return go;
 }
 
 GameObject* MainCamera(const std::string& name, Vector3 position) {

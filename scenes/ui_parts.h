@@ -23,6 +23,9 @@ Button* MakeButton(const std::string& name, Transform* parent, const std::string
                    Vector2 anchor, Vector2 position, Vector2 size);
 Toggle* MakeToggle(const std::string& name, Transform* parent, const std::string& caption,
                    Vector2 anchor, Vector2 position);
+// "view recentred" a little below the middle of `camera`'s view, shown for a moment after a
+// two-finger touch has made the view direction forward (a RecentreNotice on "RecentreNotice").
+GameObject* RecentreNotice(Transform* camera);
 // A camera looking along +Z from `position`, tagged "MainCamera".
 GameObject* MainCamera(const std::string& name, Vector3 position);
 // The same for a screen of UI alone: a plain background instead of the sky.

@@ -44,7 +44,7 @@ const std::vector<KeyboardPlayer::KeyHelp>& KeyboardPlayer::Help() {
       {"U", "unplug the sensor / plug it in"},
       {"O", "hide the player from the sensor for 2 s"},
       {"V", "a second person steps in / out"},
-      {"2 held, both buttons", "a two-finger touch"},
+      {"2 held, both buttons", "two fingers: recentre the view (no VR display)"},
       {"Space", "a tap in the middle of the screen"},
       {"left click", "a tap where it points (held: the middle)"},
       {"F1", "show / hide this help"},

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -91,16 +92,18 @@ TEST(PhoneViewRun, EveryHeadMovementSettlesOnTheHeadWithinASecond) {
     std::string script;
     double settled;  // a second after the head stops
     float within;    // degrees
+    bool everySeed;  // a long run is made once
   } moves[] = {
-      {"a quick look 90 right", "0 stand\n2 look 90 0\n", 3.3, 2},
-      {"a quick look 45 right", "0 stand\n2 look 45 0\n", 3.15, 2},
-      {"90 right and back", "0 stand\n2 look 90 0\n3 look 0 0\n", 4.3, 2},
-      {"up and to the left", "0 stand\n2 look -60 40\n", 3.2, 2},
-      {"a sweep at 180 per second", sweep, t + 1.15, 2},
-      {"a minute standing still", "0 stand\n", 62, 1},
+      {"a quick look 90 right", "0 stand\n2 look 90 0\n", 3.3, 2, true},
+      {"a quick look 45 right", "0 stand\n2 look 45 0\n", 3.15, 2, true},
+      {"90 right and back", "0 stand\n2 look 90 0\n3 look 0 0\n", 4.3, 2, true},
+      {"up and to the left", "0 stand\n2 look -60 40\n", 3.2, 2, true},
+      {"a sweep at 180 per second", sweep, t + 1.15, 2, true},
+      {"a minute standing still", "0 stand\n", 62, 1, false},
   };
   for (int seed : {5, 8}) {
     for (const auto& m : moves) {
+      if (seed != 5 && !m.everySeed) continue;
       SCOPED_TRACE(std::string(m.name) + ", seed " + std::to_string(seed));
       const std::string at = "--start-scene freeScene --seconds " + std::to_string(m.settled);
       const View phone =
@@ -124,6 +127,47 @@ TEST(PhoneViewRun, TheCompassHoldsTheDriftOverAMinuteOfSlowTurning) {
     const View phone = RunScript(dir, "phone", script, scene + " --vr-display off", "VRCamera");
     const View headset = RunScript(dir, "headset", script, scene, "VRCamera");
     EXPECT_LT(Quat::Angle(phone.camera, headset.camera), 3.f);
+  }
+}
+
+// Looking 40 degrees right, two fingers for 0.3 s make that direction forward, and the view
+// says so until 1.5 s after the fingers have gone; with the VR display on nothing happens.
+TEST(PhoneViewRun, ATwoFingerTouchRecentresTheViewAndSaysSo) {
+  const std::string dir = ScratchDir("phone_view_recentre");
+  const std::string touch = "0 stand\n1 look 40 0\n2 fingers 2 0.3\n";
+  const struct {
+    const char* args;
+    bool shown;
+  } cases[] = {
+      {" --vr-display off --seconds 2.5", true},
+      {" --vr-display off --seconds 4.2", false},
+      {" --seconds 2.5", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const std::string dump = dir + "/d.json";
+    std::ofstream(dir + "/touch.txt") << touch;
+    std::remove((dir + "/p.sensor.json").c_str());
+    const RunResult r =
+        RunVrfootball("--headless --seed 5 --start-scene freeScene --player script:" + dir +
+                      "/touch.txt --prefs " + dir + "/p.json --log " + dir +
+                      "/l.log --dump-scene " + dump + c.args);
+    ASSERT_EQ(r.status, 0) << r.output;
+    const nlohmann::json scene = nlohmann::json::parse(ReadFile(dump), nullptr, false);
+    int panels = 0;
+    for (const auto& o : scene["objects"]) {
+      if (o["name"] == "RecentredPanel") {
+        ++panels;
+        EXPECT_EQ(o["activeInHierarchy"].get<bool>(), c.shown);
+      }
+      if (o["name"] == "VRCamera" && c.shown) {
+        const auto& q = o["rotation"];
+        const Quaternion camera(q[3].get<float>(), q[0].get<float>(), q[1].get<float>(),
+                                q[2].get<float>());
+        EXPECT_NEAR(Mathf::DeltaAngle(Yaw(camera), 0), 0, 2);  // forward, away from the goal
+      }
+    }
+    EXPECT_EQ(panels, 1);
   }
 }
 

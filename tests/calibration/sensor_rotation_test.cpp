@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "calibration/base_rotation_text.h"
+#include "calibration/recentre_notice.h"
 #include "calibration/rotation_reset_script.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
@@ -222,6 +223,29 @@ TEST_F(PhoneView, AHeldTwoFingerTouchMakesTheViewForwardAndStoresOnEveryFrame) {
       BaseRotationText::Decode(Stored(SensorRotation::ROOM_BASE_ROTATION));
   ASSERT_TRUE(d.ok);
   EXPECT_LT(Quat::Angle(d.yaw, view->baseRotation), 0.01f);
+}
+
+// The word that the view was recentred: on at the touch, kept while the fingers stay, gone
+// 1.5 s after the last frame of the touch; with the VR display nothing recentres and it stays
+// hidden.
+TEST_F(PhoneView, ATwoFingerTouchShowsTheRecentredNoticeForAMoment) {
+  for (bool vrDisplay : {false, true}) {
+    SCOPED_TRACE(vrDisplay ? "VR display" : "phone view");
+    if (vrDisplay) VrRuntime::Reset();  // display on
+    engine.LoadSceneNow("freeScene");
+    GameObject* panel = GameObject::Create("RecentredPanel");
+    GameObject::Create("RecentreNotice")->AddComponent<RecentreNotice>()->panel = panel;
+    Hold(kFacingSensor, 0.5);
+    EXPECT_FALSE(panel->activeSelf());
+    InputFeed::SetTouchCount(2);
+    Hold(kFacingSensor, 1);
+    EXPECT_EQ(panel->activeSelf(), !vrDisplay);
+    InputFeed::SetTouchCount(0);
+    Hold(kFacingSensor, RecentreNotice::kShowTime - 0.05);
+    EXPECT_EQ(panel->activeSelf(), !vrDisplay);
+    Hold(kFacingSensor, 0.1);
+    EXPECT_FALSE(panel->activeSelf());
+  }
 }
 
 TEST_F(PhoneView, SetBaseRotationGivesTheViewTheYawAsked) {
