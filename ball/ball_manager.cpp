@@ -97,8 +97,9 @@ void BallManager::OnTriggerEnter(Collider* other) {
     StartCoroutine(CorRestart());
   }
   if (Tagged(o, "TeamMate")) ReturnImpulse(2, 4, 0.8f);
-  if (Tagged(o, "GoalKeeperTrigger") && canBeTriggeredByGoalkeeper) StartKeeperHunt(o);
+  if (Tagged(o, "GoalKeeperTrigger")) StartKeeperHunt(o);
   if (Tagged(o, "GoalKeeper")) {
+    KeeperTouchEvent.Raise(false);
     canTriggerRotate = false;
     ReturnImpulse(3, 4.5f, 1.5f);
     if (HuntingFigure* figure = FigureBeside(o)) figure->EndHunting();
@@ -253,12 +254,14 @@ void BallManager::OnCollisionEnter(const Collision& c) {
     freeTime = 4;
   }
   if (Tagged(o, "GoalKeeper")) {
+    KeeperTouchEvent.Raise(false);
     if (score) score->ActionPointsUp(5);
     canTriggerRotate = false;
     ReturnImpulse(3, 4.5f, 1.5f);
     EndKeeperHunts();
   }
   if (Tagged(o, "WallKeeper")) {
+    KeeperTouchEvent.Raise(true);
     if (ScoreManager* sm = FindObjectOfType<ScoreManager>()) sm->ActionPointsUp(5);
     if (GameModeParams::arcadeMode) {
       canTriggerRotate = false;
@@ -377,6 +380,8 @@ void BallManager::ReportSpeed(ScoreManager* target, bool kicked) {
   if (kicked) SpeedShown.Raise(this, shown);
 }
 
+// A wall's zone throws the wall at every ball that crosses it (a wall player is thrown once per
+// restart anyway); the keeper's wakes him only while the ball is armed (see PushKick).
 void BallManager::StartKeeperHunt(GameObject* zone) {
   HuntingFigure* figure = FigureBeside(zone);
   if (!figure) return;
@@ -388,6 +393,7 @@ void BallManager::StartKeeperHunt(GameObject* zone) {
     }
     return;
   }
+  if (!canBeTriggeredByGoalkeeper) return;
   figure->StartHunting(transform());
   figure->IkModelActive(true);
   canBeTriggeredByGoalkeeper = false;

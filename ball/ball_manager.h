@@ -27,6 +27,8 @@ class BallManager : public Behaviour {
   static inline Event<> GoalEvent;
   // Raised whenever a ball object is destroyed.
   static inline Event<> OnBallDestroy;
+  // Raised at every touch of a keeper (false) or a wall player (true), solid or trigger.
+  static inline Event<bool> KeeperTouchEvent;
   // Raised at every kick that pushes a ball, with its strength from 0 (the weakest) to 1.
   static inline Event<float> KickEvent;
   // Raised at every speed report after a kick or header (with or without a shot board), with

@@ -24,8 +24,9 @@ void AddCalibrationSteps(Bot& bot);
 // touches the kick button when no ball is in play. "arcadeScene": starts the round (the
 // calibration guard, or head-only the start "Button"), kicks or heads every ball of it, reads
 // the final table, plays the balls that keep coming after it for 40 s, then looks at "Button"
-// (back to the menu). Logs "engine: bot kicks K goals G
-// headers H saves S" at the end of the run (unless it played zombies).
+// (back to the menu); each shot of the round ends with a "bot: shot N ..." line (ArcadeShots).
+// Logs "engine: bot kicks K goals G headers H saves S blocks B" at the end of the run (unless
+// it played zombies): S the round's shots the keeper touched, B those a wall player touched.
 void AddFreePlaySteps(Bot& bot);
 // Free play's way with the ball for other scenes (no ball limit, no summary line): the kicks go
 // for the scene point `aim` gives, or for the goal when it gives none; `headed` (when set) is

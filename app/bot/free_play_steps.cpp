@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/bot/arcade_shots.h"
 #include "app/bot/bot.h"
 #include "app/bot/bot_steps.h"
 #include "app/bot/header_aim.h"
@@ -37,12 +38,44 @@ constexpr float kStrikeDistance = 0.3f;  // ball centre ahead of the kicking hip
 constexpr float kAimHalfWidth = 2.6f;    // aim inside the posts (3.66 m)
 constexpr double kLastBallSeconds = 5;   // after the last ball of a limited run, before quitting
 
+// A person's kicks spread: the foot goes off the chosen line by a few degrees (about 3 degrees
+// one sigma) and with a strength of 0.6-1; one kick in ten is a miss-hit, 6-14 degrees off and
+// weak.
+constexpr float kAimErrorDegrees = 3.f;
+constexpr float kMissHitChance = 0.1f;
+
+// About normal, one sigma 1 (three uniform draws added).
+float Spread() {
+  return Random::Range(-1.f, 1.f) + Random::Range(-1.f, 1.f) + Random::Range(-1.f, 1.f);
+}
+
+struct KickSpread {
+  float yawError = 0, strength = 1;
+  bool missHit = false;
+};
+
+KickSpread DrawKick() {
+  KickSpread k;
+  k.missHit = Random::value() < kMissHitChance;
+  if (k.missHit) {
+    k.yawError = Random::Range(6.f, 14.f) * (Random::value() < 0.5f ? -1.f : 1.f);
+    k.strength = Random::Range(0.45f, 0.6f);
+  } else {
+    k.yawError = Spread() * kAimErrorDegrees;
+    k.strength = Random::Range(0.6f, 1.f);
+  }
+  return k;
+}
+
 struct FreePlay {
   // What the kicks go for (a scene point); the goal when unset or when it gives none.
   BallPlayAim aim;
   bool limited = true;             // the bot's ball limit ends the run
   std::function<void()> onHeader;  // told of each header
-  int kicks = 0, goals = 0, headers = 0, saves = 0;
+  int kicks = 0, goals = 0, headers = 0;
+  // The arcade round's shots (while it runs: not the balls after its final table).
+  ArcadeShots shots;
+  bool inRound = false;
   int drops = 0;  // balls asked of the drop machines by gaze (head-only play)
   double lastBall = 0;
   int played() const { return kicks + drops; }
@@ -67,7 +100,6 @@ struct FreePlay {
   // Scene to the body's room frame: the identity in free play; in the arcade the body turned
   // and moved to the attack point.
   SceneMapping body;
-  int actionPoints = 0;  // the shot board's sum when last seen
   // The steps taken up to the ball since the bot last stood at its spot, and whether to walk
   // them back once the kick is done (the arcade puts the next ball where the feet would be).
   Vector3 stepped{0.f};
@@ -98,7 +130,8 @@ struct FreePlay {
                                        : " round " + std::to_string(roundGoals) + "/" +
                                              std::to_string(ScoreManager::kShots);
     Debug::Log("engine: bot kicks " + std::to_string(kicks) + " goals " + std::to_string(goals) +
-               " headers " + std::to_string(headers) + " saves " + std::to_string(saves) + round);
+               " headers " + std::to_string(headers) + " saves " + std::to_string(shots.saves) +
+               " blocks " + std::to_string(shots.blocks) + round);
   }
 };
 
@@ -185,6 +218,7 @@ bool Heading(FreePlay& fp, Bot& bot, const Bot::Context& c, BallManager* b) {
     if (!it->headed && Headed(*it, *b)) {
       it->headed = true;
       ++fp.headers;
+      if (fp.inRound) fp.shots.Begin(b);
       if (fp.onHeader) fp.onHeader();
       Debug::Log("bot: header");
     }
@@ -247,13 +281,18 @@ void KickBall(FreePlay& fp, Bot& bot, const Bot::Context& c, BallManager* b) {
         c.now + std::max(0.25, double(Vec3::Magnitude(step) / VirtualPlayer::kWalkSpeed));
     return;
   }
-  float strength = Random::Range(0.75f, 1.f);
-  player.Kick(c.now, side, yaw, strength);
+  // At the goal a person's spread; at a zombie (an aim of its own) the zombie steps keep
+  // their plain aim.
+  const KickSpread spread = target ? KickSpread{0, Random::Range(0.75f, 1.f), false} : DrawKick();
+  yaw += spread.yawError;
+  player.Kick(c.now, side, yaw, spread.strength);
+  fp.aimed = nullptr;  // the next shot of this ball (the arcade's) is aimed afresh
   ++fp.kicks;
+  if (fp.inRound) fp.shots.Begin(b);
   fp.stepBack = true;
   fp.lastBall = c.now;
-  LogBotLine("bot: kick %s yaw %.1f strength %.2f", side == Side::kRight ? "right" : "left",
-             double(yaw), double(strength));
+  LogBotLine("bot: kick %s yaw %.1f strength %.2f%s", side == Side::kRight ? "right" : "left",
+             double(yaw), double(spread.strength), spread.missHit ? " miss-hit" : "");
   bot.Acted(c);
   fp.busyUntil = c.now + kKickSeconds;
 }
@@ -347,20 +386,6 @@ void FreePlayStep(FreePlay& fp, Bot& bot, const Bot::Context& c) {
   fp.busyUntil = c.now + kReachSeconds;
 }
 
-// The shot board's action points: 20 for each touch of the keeper (a save), 100 a goal, 5 a
-// wall player's block.
-void WatchSave(FreePlay& fp) {
-  ScoreManager* board = FindObjectOfType<ScoreManager>();
-  if (!board) return;
-  int points = 0;
-  for (int p : board->ActionPoints) points += p;
-  const int gained = points - fp.actionPoints;
-  fp.actionPoints = points;
-  if (gained <= 0 || gained % 100 % 25 != 20) return;  // cleared, or no keeper touch
-  ++fp.saves;
-  Debug::Log("bot: saved");
-}
-
 // Looks at the gaze "Button" for the dwell time, again if nothing happened.
 void LookAtButton(FreePlay& fp, Bot& bot, const Bot::Context& c) {
   if (!bot.Ready(c) || c.now - fp.lastLook < Bot::kGazeSeconds + 0.5) return;
@@ -397,9 +422,11 @@ void ArcadeStep(FreePlay& fp, Bot& bot, const Bot::Context& c) {
   GameModeChanger* round = FindObjectOfType<GameModeChanger>();
   if (!round) return;
   fp.Listen();
-  WatchSave(fp);
+  fp.inRound = !round->restart && !round->finalAvailable;
+  if (fp.inRound) fp.shots.Watch();
   if (round->restart) {
     if (fp.tableSince < 0) {
+      fp.shots.End();
       fp.tableSince = c.now;
       ++bot.roundsPlayed;
       fp.roundGoals = 0;

@@ -26,7 +26,8 @@ size_t After(const std::string& log, const std::string& text, size_t from = 0) {
 
 int RoundGoals(const std::string& log) {
   std::smatch m;
-  std::regex line(R"(I engine: bot kicks \d+ goals \d+ headers \d+ saves \d+ round (\d+)/10)");
+  std::regex line(
+      R"(I engine: bot kicks \d+ goals \d+ headers \d+ saves \d+ blocks \d+ round (\d+)/10)");
   return std::regex_search(log, m, line) ? std::stoi(m[1]) : -1;
 }
 
@@ -168,17 +169,21 @@ int BotGoals(const std::string& log) {
 
 // After the final table the balls keep coming, and they are free-play balls: head-only the
 // drop machine's balls fly at the head and are headed (not lost at once behind the goal), with
-// the sensor the ball that falls before the player is kicked into the goal; none of them puts
-// the finished round's wall back or moves it to another point.
+// the sensor the ball that falls before the player is kicked at the goal (and, for one of a few
+// seeds at least, past the keeper); none of them puts the finished round's wall back or moves
+// it to another point.
 TEST(RoundRun, AfterTheFinalTableTheBallsKeepComing) {
   const struct {
     const char* extra;
     bool headOnly;
-  } cases[] = {{" --library-load fail:3", true}, {"", false}};
+    int seed;
+  } cases[] = {
+      {" --library-load fail:3", true, 11}, {"", false, 11}, {"", false, 12}, {"", false, 13}};
+  int sensorGoalsAfter = 0;
   for (const auto& c : cases) {
-    std::string log = RunForLog("round_continue", std::string("--headless --player bot:arcade "
-                                                              "--seconds 420 --seed 11") +
-                                                      c.extra);
+    std::string log =
+        RunForLog("round_continue", "--headless --player bot:arcade --seconds 420 --seed " +
+                                        std::to_string(c.seed) + c.extra);
     size_t table = After(log, "bot: final table");
     size_t look = After(log, "bot: look at Button", table);
     ASSERT_NE(look, std::string::npos) << log;
@@ -193,9 +198,10 @@ TEST(RoundRun, AfterTheFinalTableTheBallsKeepComing) {
       EXPECT_GE(headers, 3) << after;
     } else {
       EXPECT_NE(after.find("bot: kick"), std::string::npos) << after;
-      EXPECT_GT(BotGoals(log), RoundGoals(log)) << "a goal after the table";
+      sensorGoalsAfter += BotGoals(log) - RoundGoals(log);
     }
   }
+  EXPECT_GT(sensorGoalsAfter, 0) << "a kicked ball after the table scores";
 }
 
 }  // namespace
