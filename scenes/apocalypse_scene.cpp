@@ -34,24 +34,28 @@ const Vector3 kNoSensorMove{0, 0, 1.5f};
 // flight at 60 frames a second): a near miss becomes a hit, a wide shot stays wide.
 constexpr float kMagnetPull = 0.07f;
 
-constexpr Color kDusk{1.f, 0.55f, 0.35f, 1.f};
+constexpr Color kDusk{1.f, 0.72f, 0.5f, 1.f};
 constexpr Color kNightSky{0.09f, 0.07f, 0.16f, 1.f};
-constexpr Color kDeadGrass{0.16f, 0.24f, 0.12f, 1.f};
-constexpr Color kEarth{0.2f, 0.14f, 0.09f, 1.f};
-constexpr Color kStone{0.42f, 0.42f, 0.45f, 1.f};
+constexpr Color kDeadGrass{0.46f, 0.56f, 0.3f, 1.f};
+constexpr Color kEarth{0.36f, 0.26f, 0.17f, 1.f};
+constexpr Color kStone{0.62f, 0.62f, 0.66f, 1.f};
+constexpr Color kCarving{0.2f, 0.2f, 0.23f, 1.f};
 const Quaternion kFacingPlayer = Quat::Euler(0, 180, 0);  // shows the player its -z side
 
-// The restart prompt: where "BackButton" is mirrored, high on the player's left.
-const Vector3 kRestartSpot{1.6f, kGrassY + 2.6f, kPlayerZ - 2.2f};
+// The end of a game and the prompt for the next: one panel 3 m straight ahead, its top just
+// under eye height, inside the view when looking ahead and under the score board over the goal.
+const Vector3 kEndSpot{0, kGrassY + GazeButtons::kEyeHeight - 0.3f, kPlayerZ - 3.f};
 const Vector3 kScoreSpot{0, kGrassY + 3.2f, kSpawnZ - 1.f};
 
+// A low sun behind the player: it lights the sides of the zombies and headstones he sees, and
+// the ambient keeps the grass and the shadowed sides readable at dusk.
 void LightTheDusk(Camera* camera) {
   GameObject* sun = GameObject::Create("Directional Light");
-  sun->transform()->SetRotation(Quat::Euler(14, -60, 0));  // low in the sky
+  sun->transform()->SetRotation(Quat::Euler(25, 200, 0));
   auto* light = sun->AddComponent<Light>();
   light->color = kDusk;
-  light->intensity = 0.7f;
-  light->ambient = 0.25f;
+  light->intensity = 1.f;
+  light->ambient = 0.45f;
   camera->backgroundColor = kNightSky;
 }
 
@@ -65,16 +69,30 @@ GameObject* Slab(const char* name, const Vector3& at, const Vector3& size, Color
   return go;
 }
 
+// A headstone: a slab with a rounded top and "R.I.P." carved on the side the player sees.
+void Headstone(float x, Transform* yard) {
+  GameObject* stone = Slab("Headstone", {x, 0.25f, -1.1f}, {0.45f, 0.5f, 0.12f}, kStone, yard);
+  GameObject* top = GameObject::Create("Top", stone->transform());
+  top->transform()->SetLocalPosition({0, 0.25f, 0});
+  top->transform()->SetLocalRotation(Quat::Euler(90, 0, 0));
+  auto* round = top->AddComponent<MeshRenderer>(PrimitiveType::Cylinder);
+  round->size = {0.45f, 0.06f, 0.45f};
+  round->material()->SetColor(kStone);
+  GameObject* words = GameObject::Create("Carving", stone->transform());
+  words->transform()->SetLocalPosition({0, 0.08f, 0.065f});
+  words->transform()->SetLocalRotation(kFacingPlayer);
+  auto* text = words->AddComponent<TextMesh>("R.I.P.");
+  text->characterSize = 0.12f;
+  text->color = kCarving;
+}
+
 // The graveyard strip with its headstones and the two ends of the spawn line.
 GameObject* BuildGraveyard(ZombieSpawner& spawner) {
   GameObject* yard = GameObject::Create("Graveyard");
   yard->transform()->SetPosition({0, kGrassY, kSpawnZ});
   Transform* t = yard->transform();
   Slab("Earth", {0, 0.005f, 0}, {2 * kSpawnHalfWidth + 1.f, 0.01f, 1.6f}, kEarth, t);
-  for (int i = 0; i < 5; ++i) {
-    float x = -kSpawnHalfWidth + 1.5f * static_cast<float>(i);
-    Slab("Headstone", {x, 0.3f, -1.1f}, {0.45f, 0.6f, 0.12f}, kStone, t);
-  }
+  for (int i = 0; i < 5; ++i) Headstone(-kSpawnHalfWidth + 1.5f * static_cast<float>(i), t);
   GameObject* start = GameObject::Create("SpawnStart", t);
   start->transform()->SetLocalPosition({-kSpawnHalfWidth, 0, 0});
   GameObject* finish = GameObject::Create("SpawnFinish", t);
@@ -84,16 +102,34 @@ GameObject* BuildGraveyard(ZombieSpawner& spawner) {
   return yard;
 }
 
+// The panel's lines, top to bottom, in metres from its spot, each with its line height: the
+// end board's "GAME OVER", score and best, then the prompt's caption over "Again" (0.35 m
+// tall). From 3 m away it all lies between 7 degrees above and 17 below the view's centre,
+// each line clear of the next.
+constexpr float kGameOverY = 0.5f, kGameOverSize = 0.2f;
+constexpr float kEndScoreY = 0.27f, kEndScoreSize = 0.12f;
+constexpr float kEndBestY = 0.12f, kEndBestSize = 0.08f;
+constexpr float kCaptionY = -0.07f, kCaptionSize = 0.08f;
+constexpr float kAgainY = -0.4f;
+constexpr Color kPlate{0.06f, 0.05f, 0.09f, 1.f};
+
+TextMesh* PanelText(const char* name, Transform* parent, float y, float size, Color color) {
+  GameObject* go = GameObject::Create(name, parent);
+  go->transform()->SetLocalPosition({0, y, 0});
+  auto* text = go->AddComponent<TextMesh>("");
+  text->characterSize = size;
+  text->color = color;
+  return text;
+}
+
 // A restart prompt: a caption over the gaze button "Button".
 GameObject* RestartPrompt(const char* name, const char* caption) {
   GameObject* prompt = GameObject::Create(name);
-  prompt->transform()->SetPositionAndRotation(kRestartSpot, kFacingPlayer);
-  GameObject* text = GameObject::Create("Caption", prompt->transform());
-  text->transform()->SetLocalPosition({0, 0.35f, 0});
-  auto* mesh = text->AddComponent<TextMesh>(caption);
-  mesh->characterSize = 0.07f;
-  mesh->color = Colors::white;
-  GazeButtons::Button("Button", "Again", prompt->transform(), Vec3::zero,
+  prompt->transform()->SetPositionAndRotation(kEndSpot, kFacingPlayer);
+  PanelText("Caption", prompt->transform(), kCaptionY, kCaptionSize, Colors::white)->text = caption;
+  // A strip behind the caption (the end board's plate covers it after a game).
+  Slab("Strip", {0, kCaptionY, 0.07f}, {1.4f, 0.14f, 0.02f}, kPlate, prompt->transform());
+  GazeButtons::Button("Button", "Again", prompt->transform(), {0, kAgainY, 0},
                       {0.55f, 0.12f, 0.1f, 1.f});
   return prompt;
 }
@@ -120,6 +156,24 @@ Text* ScoreLabel() {
   return text;
 }
 
+constexpr Color kGameOverInk{0.95f, 0.25f, 0.18f, 1.f};
+
+// The end board over the restart prompt, hidden until a game ends.
+void BuildEndBoard(ZombieModeScore& score) {
+  GameObject* board = GameObject::Create("ZombieGameOver");
+  board->transform()->SetPositionAndRotation(kEndSpot, kFacingPlayer);
+  // The plate behind the lines, down to the prompt's caption.
+  Slab("Plate", {0, 0.25f, 0.06f}, {1.6f, 0.84f, 0.03f}, kPlate, board->transform());
+  PanelText("GameOverText", board->transform(), kGameOverY, kGameOverSize, kGameOverInk)->text =
+      "GAME OVER";
+  score.endScoreText =
+      PanelText("EndScoreText", board->transform(), kEndScoreY, kEndScoreSize, kScoreInk);
+  score.endBestText =
+      PanelText("EndBestText", board->transform(), kEndBestY, kEndBestSize, Colors::white);
+  score.endBoard = board;
+  board->SetActive(false);
+}
+
 void BuildZombieMode() {
   GameObject* mode = GameObject::Create("ZombieMode");
   auto* spawner = mode->AddComponent<ZombieSpawner>();
@@ -143,6 +197,7 @@ void BuildZombieMode() {
   score->textZombiePoints = ScoreLabel();
   score->text3DZombiePoints = ScoreBoard();
   score->UpdateScore();
+  BuildEndBoard(*score);
   GameObject* magnet = GameObject::Create("BallMagnet");
   magnet->AddComponent<BallZombieMagnet>()->XVALUE = kMagnetPull;
   magnet->AddComponent<ZBallsTypeChanger>();

@@ -4,6 +4,7 @@
 // zombie once, and the game ramps up until one gets through.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -169,6 +170,43 @@ TEST(ZombieRun, TheScoreShowsInTheHeadsetViewAsOnTheBoard) {
       ink += c[0] > 180 && c[1] > 160 && c[2] < 120;
     }
   EXPECT_GT(ink, 100) << "the gold score in the upper left";
+}
+
+// The dusk is lit: from the player's spot looking ahead the grass in front of him is a green
+// one can see, and the headstones stand out light grey with their carving dark on them.
+TEST(ZombieRun, TheDuskPitchIsLitAndTheHeadstonesRead) {
+  std::string d = ScratchDir("zombie_dusk");
+  RunResult r = RunVrfootball(
+      "--headless --start-scene apocalypseScene --player none --library-load fail:3 --seconds 1 "
+      "--seed 3 --log " +
+      d + "/l.txt --prefs " + d + "/p.json --screenshot " + d + "/z.png");
+  ASSERT_EQ(r.status, 0) << r.output;
+  PngPicture p = LoadPng(d + "/z.png");
+  ASSERT_EQ(p.width, 1280);
+  // The grass between the player and the graveyard: the picture's lower fifth.
+  double green = 0, grassLight = 0;
+  int n = 0;
+  for (int y = 580; y < 720; y += 2)
+    for (int x = 0; x < 1280; x += 4, ++n) {
+      auto c = p.At(x, y);
+      grassLight += (c[0] + c[1] + c[2]) / 3.0;
+      green += c[1] - std::max(c[0], c[2]);
+    }
+  EXPECT_GT(grassLight / n, 30) << "the grass, not nearly black";
+  EXPECT_GT(green / n, 10) << "and green";
+  // The headstones in the band just below the horizon: light grey, and the carving's dark ink
+  // between light stone on the same row.
+  int stone = 0, carved = 0;
+  for (int y = 400; y < 540; ++y)
+    for (int x = 2; x < 1278; ++x) {
+      auto c = p.At(x, y);
+      const int lo = std::min({c[0], c[1], c[2]}), hi = std::max({c[0], c[1], c[2]});
+      if (lo > 110 && hi - lo < 30) ++stone;
+      auto l = p.At(x - 2, y), rt = p.At(x + 2, y);
+      if (hi < 80 && l[1] > 110 && rt[1] > 110 && std::abs(l[0] - l[2]) < 30) ++carved;
+    }
+  EXPECT_GT(stone, 3000) << "light headstones";
+  EXPECT_GT(carved, 20) << "with dark carving on them";
 }
 
 }  // namespace
