@@ -44,3 +44,24 @@ TEST(PlayScript, TheGamesExitStatusAndMessagesComeThrough) {
   EXPECT_NE(r.output.find("bad value 'soon' for --seconds"), std::string::npos) << r.output;
 }
 }  // namespace
+
+// With no display and no options: the bot's headless round, and then how to play in a window.
+TEST(PlayScript, WithoutADisplayItSaysTheBotPlayedAndHowToPlayInAWindow) {
+  const std::string d = ScratchDir("play_no_display");
+  RunResult r = RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME=" + d +
+                           " VRF_BINARY=" + std::string(VRF_BINARY) + " VRF_PLAY_LOG=" + d +
+                           "/play.log scripts/play 2>&1");
+  ASSERT_EQ(r.status, 0) << r.output;
+  const size_t before = r.output.find("play: no display");
+  const size_t round = r.output.find(" I engine: bot kicks ");
+  const size_t after = r.output.find("play: the bot played a headless round");
+  ASSERT_NE(before, std::string::npos) << r.output;
+  ASSERT_NE(round, std::string::npos) << r.output;
+  ASSERT_NE(after, std::string::npos) << r.output;
+  EXPECT_LT(before, round);
+  EXPECT_LT(round, after);
+  EXPECT_NE(r.output.find("run scripts/play in a desktop session", after), std::string::npos)
+      << r.output;
+  EXPECT_NE(ReadFile(d + "/vrfootball/prefs.json").find("acceptedprivacy"), std::string::npos)
+      << "the preferences stay in the test's folder";
+}
