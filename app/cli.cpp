@@ -230,10 +230,13 @@ Options ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 void CheckRunEnds(const Options& o) {
-  const bool nobodyEnds = o.player == "none" || o.player == "keyboard";
-  if (o.headless && nobodyEnds && o.seconds < 0)
+  if (!o.headless || o.seconds >= 0) return;
+  if (o.player == "none" || o.player == "keyboard")
     throw CliError("bad value '" + o.player +
                    "' for --player (a headless run with it never ends: give --seconds S)");
+  if (o.role == "viewer")  // it mirrors a player for as long as one plays
+    throw CliError(
+        "bad value 'viewer' for --role (a headless viewer never ends: give --seconds S)");
 }
 
 std::string UsageText() {

@@ -58,8 +58,8 @@ struct CliError : std::runtime_error {
 };
 
 Options ParseCommandLine(const std::vector<std::string>& args);
-// Refuses (CliError) a headless run that nothing would end: nobody plays (--player none) or
-// only a keyboard that no window feeds, and no --seconds.
+// Refuses (CliError) a headless run that nothing would end: nobody plays (--player none), only
+// a keyboard that no window feeds, or a viewer, and no --seconds.
 void CheckRunEnds(const Options& options);
 std::string UsageText();
 

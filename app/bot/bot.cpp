@@ -67,8 +67,15 @@ void Bot::Update(PlayerControl& control) {
   for (const Guard& guard : guards_)
     if (guard(*this, context)) return;
   auto it = steps_.find(scene);
-  if (it == steps_.end()) return;
-  it->second(*this, context);
+  if (it != steps_.end()) {
+    it->second(*this, context);
+    return;
+  }
+  if (endsRun && context.inScene >= kIdleSeconds && !idleQuit_) {
+    idleQuit_ = true;
+    Debug::Log("bot: nothing to do in " + scene + "; the run ends");
+    control.Quit();
+  }
 }
 
 bool Bot::Ready(const Context& c) const { return c.now - lastAction_ >= reactionSeconds - 1e-9; }

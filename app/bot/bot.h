@@ -61,6 +61,10 @@ class Bot : public PlayerBot {
   // When above zero, the play steps end the run (through the control's Quit) once this many
   // balls have been played and the last one has had time to land.
   int ballLimit = 0;
+  // The run has no time limit: the bot ends it once its mode has nothing left to do (each
+  // mode's steps see to their end; a scene without a step ends it after kIdleSeconds).
+  bool endsRun = false;
+  static constexpr double kIdleSeconds = 20;
   // Arcade rounds that have reached the final table; after one the menu step picks nothing.
   int roundsPlayed = 0;
   // Zombie games started: the run's closing line then tells what the bot did against them.
@@ -74,4 +78,5 @@ class Bot : public PlayerBot {
   std::string scene_;
   double sceneSince_ = 0;
   double lastAction_ = 0;
+  bool idleQuit_ = false;
 };

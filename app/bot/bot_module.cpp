@@ -11,7 +11,8 @@ void BotModule::Setup(Engine& engine, const Options& options) {
   if (options.player.empty() && options.startScene.empty()) mode = "arcade";
   // A headless run with no time limit ends by itself: after ten balls of free play, or at the
   // final table of an arcade round; the tutorial's run ends back in the menu after its end.
-  if (options.headless && options.seconds < 0 && mode != "tutorial") bot_->ballLimit = 10;
+  bot_->endsRun = options.headless && options.seconds < 0;
+  if (bot_->endsRun && mode != "tutorial") bot_->ballLimit = 10;
   bot_->Begin(mode, control_);
 }
 

@@ -19,8 +19,9 @@ namespace {
 
 using Side = nuitrack::Side;
 
-constexpr double kReachSeconds = 2.6;  // touch the head button and let the ball come
-constexpr double kMenuSeconds = 3;     // in the menu after the tutorial, before quitting
+constexpr double kReachSeconds = 2.6;     // touch the head button and let the ball come
+constexpr double kMenuSeconds = 3;        // in the menu after the tutorial, before quitting
+constexpr double kNoTutorialSeconds = 2;  // in free play without the tutorial, before quitting
 
 // The texts of the steps that wait for a next press.
 bool WaitsForNext(const std::string& text) {
@@ -51,6 +52,7 @@ struct Tutorial {
   bool finished = false;  // looked back at the menu button
   std::string read;       // the instruction last read
   double inMenuSince = -1;
+  bool quit = false;  // ended the run: there was no tutorial to follow
 };
 
 void LookAt(Tutorial& t, Bot& bot, const Bot::Context& c, const std::string& name) {
@@ -81,6 +83,15 @@ bool TutorialStep(Tutorial& t, Bot& bot, const Bot::Context& c) {
     return true;
   }
   if (scene != "freeScene") return false;
+  // Free play without the tutorial (started there, not from the menu): nothing to follow.
+  if (!GameObject::Find("Tutorial") && t.read.empty()) {
+    if (bot.endsRun && c.inScene >= kNoTutorialSeconds && !t.quit) {
+      t.quit = true;
+      Debug::Log("bot: no tutorial in freeScene; the run ends");
+      c.control.Quit();
+    }
+    return false;
+  }
   GameObject* textObject = GameObject::Find("TutorialText");
   if (!textObject) return false;
   const std::string& text = textObject->GetComponent<TextMesh>()->text;

@@ -199,6 +199,12 @@ void PlayerModule::BeforeFrame(Engine& engine) {
   }
 }
 
+void PlayerModule::AfterFrame(Engine& engine) {
+  if (replay_ && !replay_->frames.empty() &&
+      engine.time().frameCount > replay_->frames.back().frameCount)
+    quit_ = true;
+}
+
 // Turns this frame's keys into actions of the virtual player (the window fed Input before).
 void PlayerModule::PollKeyboard() {
   const double now = Now();

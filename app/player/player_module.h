@@ -34,6 +34,8 @@ class PlayerModule : public RunnerModule, public EngineSystem, public PlayerCont
   void ReadInput(const Options& options) override;
   void Setup(Engine& engine, const Options& options) override;
   void BeforeFrame(Engine& engine) override;
+  // A replay ends with the recording's last frame.
+  void AfterFrame(Engine& engine) override;
   bool WantsQuit() const override { return quit_; }
   void Finish(Engine& engine) override;
   void Shutdown(Engine& engine) override;

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <utility>
@@ -96,6 +97,38 @@ struct In {
     float w = F32(), x = F32(), y = F32(), z = F32();
     return {w, x, y, z};
   }
+  // A number in [lo, hi], read as F32 or F64.
+  template <class T>
+  T Within(T (In::*read)(), double lo, double hi, const std::string& what) {
+    const size_t at = pos;
+    const T v = (this->*read)();
+    if (!(v >= lo && v <= hi))
+      Fail(what + " out of range (" + Num(lo) + " to " + Num(hi) + ")", at);
+    return v;
+  }
+  // A point no further than `reach` metres on any axis.
+  Vector3 Point(float reach, const std::string& what) {
+    const size_t at = pos;
+    const Vector3 v = V3();
+    if (!(std::fabs(v.x) <= reach && std::fabs(v.y) <= reach && std::fabs(v.z) <= reach))
+      Fail(what + " beyond " + Num(reach) + " m", at);
+    return v;
+  }
+  // A rotation: a quaternion of unit length.
+  Quaternion Rotation(const std::string& what) {
+    const size_t at = pos;
+    const Quaternion q = Q();
+    const double n =
+        std::sqrt(double(q.w) * q.w + double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z);
+    if (!(std::fabs(n - 1) <= Recording::kUnitTolerance))
+      Fail(what + " that is not a rotation (length " + Num(n) + ")", at);
+    return q;
+  }
+  static std::string Num(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+  }
 };
 
 std::string SensorPayload(const SensorFrameRecord& r) {
@@ -153,7 +186,7 @@ int64_t ReadUnplugged(In& in, uint32_t version) {
   if (in.end - in.pos != 16) in.Fail("an unplugged-sensor record of the wrong length", in.pos);
   int64_t frame = in.I64();
   if (frame < 0) in.Fail("a negative frame index", in.pos - 8);
-  in.F64();
+  in.Within(&In::F64, 0, Recording::kMaxSeconds, "a time");
   return frame;
 }
 
@@ -161,7 +194,7 @@ SensorFrameRecord ReadSensor(In& in) {
   SensorFrameRecord r;
   r.frame = in.I64();
   if (r.frame < 0) in.Fail("a negative frame index", in.pos - 8);
-  r.time = in.F64();
+  r.time = in.Within(&In::F64, 0, Recording::kMaxSeconds, "a time");
   size_t at = in.pos;
   uint32_t n = in.U32();
   if (n > kMaxUsers)
@@ -176,9 +209,9 @@ SensorFrameRecord ReadSensor(In& in) {
     if (occ > 1) in.Fail("a bad occlusion flag", flagAt);
     u.occluded = occ == 1;
     for (nuitrack::SimBodyJoint& j : u.joints) {
-      j.position = in.V3();
-      j.orientation = in.Q();
-      j.confidence = in.F32();
+      j.position = in.Point(Recording::kSensorReach, "a joint");
+      j.orientation = in.Rotation("a joint's orientation");
+      j.confidence = in.Within(&In::F32, 0, 1, "a confidence");
     }
   }
   return r;
@@ -187,9 +220,10 @@ SensorFrameRecord ReadSensor(In& in) {
 EngineFrameRecord ReadFrame(In& in, uint32_t version) {
   EngineFrameRecord r;
   r.frameCount = in.I32();
-  r.time = in.F64();
-  r.headPosition = in.V3();
-  r.headRotation = in.Q();
+  if (r.frameCount < 0) in.Fail("a negative frame count", in.pos - 4);
+  r.time = in.Within(&In::F64, 0, Recording::kMaxSeconds, "a time");
+  r.headPosition = in.Point(Recording::kSceneReach, "a head position");
+  r.headRotation = in.Rotation("a head rotation");
   size_t at = in.pos;
   uint8_t quit = in.U8();
   if (quit > 1) in.Fail("a bad quit flag", at);
@@ -359,15 +393,19 @@ Recording ParseRecording(const std::string& bytes, const std::string& source) {
                       std::to_string(count),
                   start);
       if (in.pos != in.end) in.Fail("bytes after the end record", in.pos);
+      if (r.frames.empty()) in.Fail("a recording without frames", start);
       return r;
     }
     if (type == 'S')
       r.sensor.push_back(ReadSensor(body));
     else if (type == 'U')
       r.unplugged.push_back(ReadUnplugged(body, r.version));
-    else if (type == 'F')
+    else if (type == 'F') {
       r.frames.push_back(ReadFrame(body, r.version));
-    else
+      if (r.frames.size() > 1 &&
+          r.frames.back().frameCount <= r.frames[r.frames.size() - 2].frameCount)
+        body.Fail("a frame count not after the one before", start + 5);
+    } else
       in.Fail("unknown record type " + std::to_string(static_cast<unsigned char>(type)), start);
     ++count;
   }

@@ -16,7 +16,10 @@
 //         frame, bit 2 went up this frame)
 //     'E' end (last): u32 number of records before it, u32 CRC-32 of every byte before 'E'
 // A file that is cut short, has a wrong checksum or length, an unknown record or a newer
-// version is refused with RecordingError naming the file, what is wrong and the byte offset.
+// version is refused with RecordingError naming the file, what is wrong and the byte offset;
+// so is one whose values the game cannot play: a joint beyond the sensor's reach, a head
+// beyond the scene's, a rotation that is not of unit length, a confidence outside 0..1, a time
+// outside 0..10^6 s, frame counts that are negative or do not rise, or no frames at all.
 #pragma once
 
 #include <cstdint>
@@ -56,6 +59,10 @@ struct EngineFrameRecord {
 
 struct Recording {
   static constexpr uint32_t kVersion = 3;
+  static constexpr float kSensorReach = 20;    // metres from the sensor, on each axis
+  static constexpr float kSceneReach = 10000;  // metres from the scene's origin (the head)
+  static constexpr double kUnitTolerance = 1e-3;  // of a rotation's length
+  static constexpr double kMaxSeconds = 1e6;
   uint32_t version = kVersion;
   double fps = 30;
   std::vector<SensorFrameRecord> sensor;

@@ -178,6 +178,46 @@ TEST(Recording, DeclaredCountsAreCappedBeforeAnythingIsKept) {
   EXPECT_EQ(Refusal(SerializeRecording(atTheCaps)), "");
 }
 
+// Values that are numbers but nothing the game can play (finite, the checksum right) are
+// refused where they stand: the first joint's position is at byte 50 of the sample.
+TEST(Recording, ValuesTheGameCannotPlayAreRefusedWithTheirOffset) {
+  struct Case {
+    void (*change)(Recording&);
+    const char* message;
+  } cases[] = {
+      {[](Recording& r) { r.sensor[0].users[0].joints[0].position.x = 3.4e38f; },
+       "r.bin: a joint beyond 20 m at byte 50 in record 1 ('S')"},
+      {[](Recording& r) { r.sensor[0].users[0].joints[0].position.z = -20.5f; },
+       "r.bin: a joint beyond 20 m at byte 50 in record 1 ('S')"},
+      {[](Recording& r) { r.sensor[0].users[0].joints[0].orientation.w = 2; },
+       "a joint's orientation that is not a rotation (length 2) at byte 62"},
+      {[](Recording& r) { r.sensor[0].users[0].joints[0].confidence = 1.5f; },
+       "a confidence out of range (0 to 1) at byte 78"},
+      {[](Recording& r) { r.sensor[1].time = -1; }, "a time out of range (0 to 1e+06)"},
+      {[](Recording& r) { r.frames[0].headPosition.y = 3.4e38f; },
+       "a head position beyond 10000 m"},
+      {[](Recording& r) { r.frames[0].headRotation = Quaternion(0, 0, 0, 0); },
+       "a head rotation that is not a rotation (length 0)"},
+      {[](Recording& r) { r.frames[0].frameCount = -5; }, "a negative frame count"},
+      {[](Recording& r) { r.frames[0].time = 2e6; }, "a time out of range (0 to 1e+06)"},
+      {[](Recording& r) { r.frames.push_back(r.frames[0]); },
+       "a frame count not after the one before"},
+      {[](Recording& r) { r.frames.clear(); }, "a recording without frames"},
+  };
+  for (const Case& c : cases) {
+    Recording r = Sample();
+    c.change(r);
+    std::string got = Refusal(SerializeRecording(r));
+    EXPECT_NE(got.find(c.message), std::string::npos) << "got: " << got << "\nwant: " << c.message;
+  }
+  Recording edge = Sample();
+  edge.sensor[0].users[0].joints[0].position = {20, -20, 20};
+  edge.sensor[0].users[0].joints[0].confidence = 1;
+  edge.frames.push_back(edge.frames[0]);
+  edge.frames[1].frameCount = 5;
+  EXPECT_EQ(Refusal(SerializeRecording(edge)), "");
+}
+
 TEST(Recording, ReplaySourceGivesEachFramesUsers) {
   Recording r = Sample();
   ReplaySource src(r);
@@ -207,6 +247,7 @@ TEST(Recording, UnpluggedFramesAreRecordedAndReplayedWithoutFrames) {
       std::vector<nuitrack::SimUser> out;
       if (src.PluggedAt(f / 30.0)) src.UsersAt(f / 30.0, out);
     }
+    w.Write(EngineFrameRecord{});  // a recording has frames
     w.Close();
   }
   Recording r = ReadRecording(path);
