@@ -42,9 +42,19 @@ constexpr Color kStone{0.62f, 0.62f, 0.66f, 1.f};
 constexpr Color kCarving{0.2f, 0.2f, 0.23f, 1.f};
 const Quaternion kFacingPlayer = Quat::Euler(0, 180, 0);  // shows the player its -z side
 
-// The end of a game and the prompt for the next: one panel 3 m straight ahead, its top just
-// under eye height, inside the view when looking ahead and under the score board over the goal.
-const Vector3 kEndSpot{0, kGrassY + GazeButtons::kEyeHeight - 0.3f, kPlayerZ - 3.f};
+// The end of a game and the prompt for the next: one panel straight ahead, its top just under
+// eye height, inside the view when looking ahead and under the score board over the goal. It
+// is laid out for 3 m away and hangs 1.6 m away at that scale, nearer than a zombie comes (the
+// one that swung falls 2 m away) so that no body covers it.
+constexpr float kEndDistance = 1.6f;
+constexpr float kEndScale = kEndDistance / 3.f;
+const Vector3 kEndSpot{0, kGrassY + GazeButtons::kEyeHeight - 0.3f * kEndScale,
+                       kPlayerZ - kEndDistance};
+
+void PlaceOnEndSpot(GameObject* go) {
+  go->transform()->SetPositionAndRotation(kEndSpot, kFacingPlayer);
+  go->transform()->SetLocalScale(Vector3{kEndScale});
+}
 const Vector3 kScoreSpot{0, kGrassY + 3.2f, kSpawnZ - 1.f};
 
 // A low sun behind the player: it lights the sides of the zombies and headstones he sees, and
@@ -125,7 +135,7 @@ TextMesh* PanelText(const char* name, Transform* parent, float y, float size, Co
 // A restart prompt: a caption over the gaze button "Button".
 GameObject* RestartPrompt(const char* name, const char* caption) {
   GameObject* prompt = GameObject::Create(name);
-  prompt->transform()->SetPositionAndRotation(kEndSpot, kFacingPlayer);
+  PlaceOnEndSpot(prompt);
   PanelText("Caption", prompt->transform(), kCaptionY, kCaptionSize, Colors::white)->text = caption;
   // A strip behind the caption (the end board's plate covers it after a game).
   Slab("Strip", {0, kCaptionY, 0.07f}, {1.4f, 0.14f, 0.02f}, kPlate, prompt->transform());
@@ -161,7 +171,7 @@ constexpr Color kGameOverInk{0.95f, 0.25f, 0.18f, 1.f};
 // The end board over the restart prompt, hidden until a game ends.
 void BuildEndBoard(ZombieModeScore& score) {
   GameObject* board = GameObject::Create("ZombieGameOver");
-  board->transform()->SetPositionAndRotation(kEndSpot, kFacingPlayer);
+  PlaceOnEndSpot(board);
   // The plate behind the lines, down to the prompt's caption.
   Slab("Plate", {0, 0.25f, 0.06f}, {1.6f, 0.84f, 0.03f}, kPlate, board->transform());
   PanelText("GameOverText", board->transform(), kGameOverY, kGameOverSize, kGameOverInk)->text =

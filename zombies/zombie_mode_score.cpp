@@ -69,13 +69,14 @@ void ZombieModeScore::GameFinish() {
     z->TakeDamage(kFinishDamage);
   }
   PlayerPrefs::SetInt(kLastKey, points);
-  BestScores::OfferZombie(points);  // "bestZombieScore", when it beats the best
-  ShowEnd(std::max(Best(), points));
+  // "bestZombieScore", when it beats the best (a first game's 0 is no news).
+  const bool beaten = BestScores::OfferZombie(points) && points > 0;
+  ShowEnd(std::max(Best(), points), beaten);
   ZS->EndApocalypse();
 }
 
-void ZombieModeScore::ShowEnd(int best) {
+void ZombieModeScore::ShowEnd(int best, bool beaten) {
   if (endScoreText) endScoreText->text = "Score: " + std::to_string(points);
-  if (endBestText) endBestText->text = "Best: " + std::to_string(best);
+  if (endBestText) endBestText->text = beaten ? "NEW BEST!" : "Best: " + std::to_string(best);
   if (endBoard) endBoard->SetActive(true);
 }

@@ -29,7 +29,7 @@ class ZombieModeScore : public Behaviour {
   Ref<ZombieSpawner> ZS;
   int playersHitPoints = 1;
   // The end board (optional): shown when a game ends, hidden when one starts; its texts read
-  // "Score: N" and "Best: N".
+  // "Score: N" and "Best: N", or "NEW BEST!" when this game beat the best.
   Ref<GameObject> endBoard;
   Ref<TextMesh> endScoreText, endBestText;
 
@@ -50,6 +50,6 @@ class ZombieModeScore : public Behaviour {
   std::string ClassName() const override { return "ZombieModeScore"; }
 
  private:
-  void ShowEnd(int best);
+  void ShowEnd(int best, bool beaten);
   bool counting_ = false;
 };

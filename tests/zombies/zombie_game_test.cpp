@@ -169,7 +169,7 @@ TEST_F(ZombieGame, TheEndFreezesTheScoreTheStandingZombiesFallForNothing) {
   ZombieAnimatorControl::zombieAttack.Raise();
   EXPECT_EQ(Stored(), 90);
   EXPECT_EQ(PlayerPrefs::GetInt("bestZombieScore"), 90);
-  EXPECT_EQ(score->endBestText->text, "Best: 90");
+  EXPECT_EQ(score->endBestText->text, "NEW BEST!");
 }
 
 TEST_F(ZombieGame, ANegativeStoredBestCountsAsNone) {
