@@ -194,6 +194,8 @@ const OptionRow kOptions[] = {
      "language of the captions (default: the stored choice, else the\nlocale's); stored in the "
      "preferences",
      [](Options& o, const std::string& v) { o.language = Language(v); }},
+    {"--debug-overlay", nullptr, "show the statistics line and the frame-rate meter (F3)",
+     [](Options& o, const std::string&) { o.debugOverlay = true; }},
     {"--dump-scene", "PATH", "write the scene dump at the end",
      [](Options& o, const std::string& v) { o.dumpScene = NotEmpty(v); }},
     {"--help", nullptr, nullptr, [](Options& o, const std::string&) { o.help = true; }},

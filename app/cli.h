@@ -40,6 +40,7 @@ struct Options {
   std::string camera;  // "" = headset, third-person, free, tv
   bool stereo = false;
   std::string language;  // "" = the stored choice, else the locale's
+  bool debugOverlay = false;  // the statistics line and the frame-rate meter shown
   bool help = false;
   bool version = false;
   bool resetScores = false;  // clear the best scores (asked on the console) and end

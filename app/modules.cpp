@@ -6,7 +6,10 @@
 #include "app/runner_module.h"
 #include "app/system_module.h"
 #include "app/window/window_module.h"
+#include "flow/button_pusher_control.h"
 #include "platform/animation/animation_system.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
 #include "platform/vr/head_pose_driver.h"
 
 std::vector<std::unique_ptr<RunnerModule>> MakeModules(const Options& options) {
@@ -16,6 +19,16 @@ std::vector<std::unique_ptr<RunnerModule>> MakeModules(const Options& options) {
   auto window = std::make_unique<WindowModule>();
   auto player = std::make_unique<PlayerModule>();
   window->OnUiPress([p = player.get()](const std::string& name) { p->RecordPress(name); });
+  window->OnWorldClick([](const Vector3& origin, const Vector3& direction) -> std::string {
+    ButtonPusherControl* gaze = FindObjectOfType<ButtonPusherControl>();
+    GameObject* pressed =
+        gaze && gaze->isActiveAndEnabled() ? gaze->Click(origin, direction) : nullptr;
+    return pressed ? pressed->name : std::string();
+  });
+  player->OnScenePress([](const std::string& name) {
+    ButtonPusherControl* gaze = FindObjectOfType<ButtonPusherControl>();
+    return gaze && gaze->isActiveAndEnabled() && gaze->ClickNamed(name);
+  });
   modules.push_back(std::move(window));                               // first: it feeds the input
   modules.push_back(std::make_unique<SystemModule<HeadTracking>>());  // cameras turn with the head
   modules.push_back(std::make_unique<SystemModule<AnimationSystem>>());  // figures' animators

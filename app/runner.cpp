@@ -12,6 +12,7 @@
 #include "calibration/calibration_info.h"
 #include "calibration/t_pose_calibration.h"
 #include "flow/best_scores.h"
+#include "flow/debug_overlay.h"
 #include "platform/android/android_bridge.h"
 #include "platform/engine/debug_log.h"
 #include "platform/engine/engine.h"
@@ -114,6 +115,7 @@ static int RunWithOpenLog(const Options& o, const std::function<void(Engine&)>& 
     Random::InitState(seed);
     Debug::Log("engine: seed " + std::to_string(seed));
     PrepareFirstScene(settings);
+    DebugOverlay::Show(o.debugOverlay);
     for (auto& m : modules) m->Setup(engine, o);
     engine.LoadSceneNow(first);
     MainLoop(engine, o, modules, afterFrame);

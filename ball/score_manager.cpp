@@ -61,7 +61,7 @@ void ScoreManager::UpdateScore() {
   FillTable(lines2);
   const int goals = Goals();
   for (Text* t : goalTexts)
-    if (t) t->text = "GOALS " + std::to_string(goals) + "/" + std::to_string(kShots);
+    if (t) t->text = "SCORE: " + std::to_string(goals) + "/" + std::to_string(kShots);
 }
 
 void ScoreManager::FillTable(const std::vector<GameObject*>& rows) {

@@ -28,7 +28,7 @@ class ScoreManager : public Behaviour {
   // Rows of the two final tables, one per shot: child 0 an Image (lamp), child 1 a Text
   // (speed), child 2 a Text (action points).
   std::vector<GameObject*> lines, lines2;
-  // The round's goals on the final tables ("GOALS g/10"); optional.
+  // The round's goals on the final tables ("SCORE: g/10", the form of the goal count); optional.
   std::vector<Text*> goalTexts;
 
   std::array<float, kShots> speed{};
@@ -50,7 +50,9 @@ class ScoreManager : public Behaviour {
   int Goals() const;
   int TotalPoints() const;
   float BestSpeed() const;
-  // Fills both final tables from the ten shots, and their goal counts.
+  // Fills both final tables from the ten shots (lamp, the display speed, shown as
+  // km/h like every kick speed of the game, action points), and
+  // their goal counts.
   void UpdateScore();
   void ActionPointsClear();
   void Clear();  // all lamps dark

@@ -96,6 +96,38 @@ void ButtonPusherControl::Hit(GameObject* hit) {
   ShowTime();
 }
 
+GameObject* ButtonPusherControl::Click(const Vector3& origin, const Vector3& direction) {
+  RaycastHit hit;
+  if (!Physics::Raycast(origin, direction, hit, kRayLength, mask)) return nullptr;
+  GameObject* button = hit.collider->gameObject();
+  if (button->layer == emptyLayer_) return nullptr;
+  PressNow(button);
+  return button;
+}
+
+bool ButtonPusherControl::ClickNamed(const std::string& name) {
+  for (GameObject* go : Engine::Current().objects()) {
+    if (!go || go->name != name || !go->activeInHierarchy() || go->layer == emptyLayer_) continue;
+    if (!((mask >> go->layer) & 1) || !go->GetComponent<Collider>()) continue;
+    PressNow(go);
+    return true;
+  }
+  return false;
+}
+
+void ButtonPusherControl::PressNow(GameObject* pressed) {
+  time = maxtime;
+  onPress.Raise();
+  if (pressed->name == "mass+") {
+    NewBallKickControl::MassPlus();
+  } else if (pressed->name == "mass-") {
+    NewBallKickControl::MassMinus();
+  } else {
+    Press(pressed);
+  }
+  ShowTime();
+}
+
 void ButtonPusherControl::Press(GameObject* pressed) {
   const std::string& name = pressed->name;
   if (name == "ArcadeMode") {

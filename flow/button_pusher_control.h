@@ -11,6 +11,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
 #include "platform/engine/object.h"
+#include "platform/math/vecmath.h"
 
 class Slider;
 
@@ -49,10 +50,19 @@ class ButtonPusherControl : public Behaviour {
   // What the ray rested on in this frame's tick (null when nothing); for the aiming mark.
   GameObject* aimed() const { return aimed_.get(); }
 
+  // A click on the desktop: the button the ray from `origin` along `direction` meets (on the
+  // gaze's layers, not on "empty") is pressed at once, as a full dwell would press it ("mass+"
+  // and "mass-" step once). Returns the pressed object, or null when the ray meets none.
+  GameObject* Click(const Vector3& origin, const Vector3& direction);
+  // The same for the active button of that name wherever it hangs (a recorded click played
+  // back). Returns whether there was one.
+  bool ClickNamed(const std::string& name);
+
  private:
   void NothingHit();
   void Hit(GameObject* hit);
   void Press(GameObject* pressed);
+  void PressNow(GameObject* pressed);
   void ChooseMode(GameObject* pressed, const char* scene);
   void Drop(GameObject* pressed, float x, Transform* machine);
   void ShowTime();

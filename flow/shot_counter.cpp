@@ -6,7 +6,7 @@
 
 #include "ball/ball_manager.h"
 #include "platform/engine/engine.h"
-#include "platform/render/text_mesh.h"
+#include "platform/ui/text.h"
 
 void ShotCounter::Start() {
   if (!text) throw std::logic_error("ShotCounter needs its text");
@@ -36,7 +36,7 @@ void ShotCounter::Kick(float) {
 void ShotCounter::Show() {
   if (!text) return;
   char line[48];
-  const int n = std::snprintf(line, sizeof line, "GOALS %d\nKICKS %d", goals, kicks);
+  const int n = std::snprintf(line, sizeof line, "GOALS: %d\nKICKS: %d", goals, kicks);
   text->text.reserve(sizeof line);
   text->text.assign(line, static_cast<size_t>(n));
 }

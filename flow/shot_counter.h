@@ -1,5 +1,5 @@
-// The free-play tally in a corner of the headset view: the goals (BallManager::GoalEvent) and
-// the kicks (BallManager::KickEvent) since the scene began, as "GOALS g" over "KICKS k" on
+// The free-play tally in a corner of the view: the goals (BallManager::GoalEvent) and
+// the kicks (BallManager::KickEvent) since the scene began, as "GOALS: g" over "KICKS: k" on
 // `text`. The touches of one strike (the foot and then the shin, a step apart) come within
 // kStrikeTime of each other and count as one kick.
 //
@@ -9,13 +9,13 @@
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
 
-class TextMesh;
+class Text;
 
 class ShotCounter : public Behaviour {
  public:
   static constexpr double kStrikeTime = 0.3;
 
-  Ref<TextMesh> text;  // scene
+  Ref<Text> text;  // scene
   int goals = 0;
   int kicks = 0;
 

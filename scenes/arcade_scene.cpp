@@ -39,8 +39,8 @@ constexpr float kPointDistance = kBallSpotZ + 0.4f - kGoalLineZ;
 // A point's drop machine (head-only play) stands where free play has its own: 6.1 m to the
 // player's left and 5.5 m in front of him, 1 m above the grass, turned with the point.
 const Vector3 kDropperOffset{6.1f, 1.f, -5.5f};
-// "BackButton" where free play has it: high on the player's right.
-const Vector3 kBackButtonSpot{-1.6f, kGrassY + 2.75f, kPlayerZ - 2.2f};
+// "BackButton" where free play has it: on the player's right a little above his eyes.
+const Vector3 kBackButtonSpot{-1.f, kGrassY + 1.95f, kPlayerZ - 2.2f};
 
 Vector3 PointSpot(float rot) {
   const float r = rot * 0.017453292f;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "flow/crowd_sounds.h"
+#include "flow/debug_overlay.h"
 #include "flow/fire_work_control.h"
 #include "flow/fps_meter.h"
 #include "flow/shitly_animation_script.h"
@@ -83,8 +84,10 @@ void PlaceDisplay(Objects& out, const Vector3& goalLine, Transform* canvas) {
   Text* score =
       UiParts::Label("ScoreText", canvas, "SCORE: 0", {0.f, 1.f}, {110, -30}, {200, 40}, 28);
   score->color = Colors::white;
+  score->alignment = TextAnchor::MiddleLeft;
   score->raycastTarget = false;
   out.display->scoreText = score;
+  out.scoreText = score;
 }
 
 ParticleSystem* Burst(const char* name, Transform* parent, const Vector3& at, Color color,
@@ -116,7 +119,8 @@ void PlaceFireworks(Objects& out, const Vector3& goalLine) {
 
 void PlaceFade(Objects& out) {
   GameObject* canvas = UiParts::Canvas("FadeCanvas");
-  canvas->GetComponent<Canvas>()->sortingOrder = 100;  // over every other UI
+  canvas->GetComponent<Canvas>()->sortingOrder = 100;        // over every other UI
+  canvas->GetComponent<Canvas>()->space = CanvasSpace::Eye;  // black to the picture's edges
   GameObject* overlay = GameObject::Create("TeleportationHide", canvas->transform());
   overlay->AddComponent<RectTransform>()->Stretch();
   overlay->AddComponent<Image>(Colors::clear)->raycastTarget = false;
@@ -130,12 +134,14 @@ void PlaceMeter(Objects& out, Transform* canvas, Camera* headset) {
   text->raycastTarget = false;
   out.fps = text->gameObject()->AddComponent<FPSMeter>();
   out.fps->fpsText = text;
+  text->gameObject()->AddComponent<DebugOverlay>();
   if (!headset) return;
   GameObject* in3d = GameObject::Create("FPS3DText", headset->transform());
   in3d->transform()->SetLocalPosition({-0.32f, -0.26f, 1.f});
   auto* mesh = in3d->AddComponent<TextMesh>("");
   mesh->characterSize = 0.035f;
   mesh->color = {0.9f, 0.95f, 0.6f, 1.f};
+  in3d->AddComponent<DebugOverlay>();
   out.fps->fps3DText = mesh;
 }
 // The crowd hums under everything else (a quarter of full scale at most), so that the kicks,
@@ -172,17 +178,16 @@ Objects Place(const Vector3& goalLine, Camera* headset) {
   return out;
 }
 
-// Upper left in each eye's picture, 1 m ahead: under the "SCORE: N" line of the screen and
-// clear of the menu button high on the right.
-ShotCounter* PlaceShotTally(Camera* headset) {
-  if (!headset) return nullptr;
-  GameObject* go = GameObject::Create("ShotTally", headset->transform());
-  go->transform()->SetLocalPosition({-0.42f, 0.36f, 1.f});
-  auto* text = go->AddComponent<TextMesh>("");
-  text->anchor = TextAnchor::UpperLeft;
-  text->characterSize = 0.04f;
+// Under the "SCORE: N" line in the upper left of the view, as a part of it: whoever hides the
+// score (the tutorial) hides the tally with it.
+ShotCounter* PlaceShotTally(Text* scoreText) {
+  if (!scoreText) return nullptr;
+  Text* text = UiParts::Label("ShotTally", scoreText->transform(), "", {0.f, 0.f}, {100, -30},
+                              {200, 56}, 22);
+  text->alignment = TextAnchor::UpperLeft;
   text->color = {1.f, 0.9f, 0.35f, 1.f};
-  auto* counter = go->AddComponent<ShotCounter>();
+  text->raycastTarget = false;
+  auto* counter = text->gameObject()->AddComponent<ShotCounter>();
   counter->text = text;
   return counter;
 }

@@ -16,6 +16,7 @@ class FPSMeter;
 class ShitlyAnimationScript;
 class ShotCounter;
 class TeleportationHideScript;
+class Text;
 class Texture2D;
 
 namespace Celebration {
@@ -29,14 +30,15 @@ struct Objects {
   TeleportationHideScript* fade = nullptr;   // "TeleportationHide"
   FPSMeter* fps = nullptr;                   // "FPSMeter"
   CrowdSounds* crowd = nullptr;              // "Crowd"
+  Text* scoreText = nullptr;                 // "ScoreText", the goal count in the view's corner
 };
 
 // Places everything for the goal whose line centre (on the grass) is `goalLine`; the headset
 // camera carries the 3D frame-rate text.
 Objects Place(const Vector3& goalLine, Camera* headset);
 
-// The goals and kicks in the upper left corner of the headset view ("ShotTally"), where the
-// sky is: play, the ball and the goal, stays clear.
-ShotCounter* PlaceShotTally(Camera* headset);
+// The goals and kicks under the score in the upper left of the view ("ShotTally", a child of
+// `scoreText`, so that it shows and hides with it).
+ShotCounter* PlaceShotTally(Text* scoreText);
 
 }  // namespace Celebration

@@ -35,8 +35,8 @@ void BuildFreeScene() {
   BallDelivery::PlaceGazeControls(rig, delivery);
   BallDelivery::SwitchBySensor(delivery, rig);
   TvCamera::Place(kTvCameraSpot, kTvCameraTarget, rig.camera->gameObject());
-  Celebration::Place({0, kGrassY, kGoalLineZ}, rig.camera);
-  Celebration::PlaceShotTally(rig.camera);
+  const Celebration::Objects shown = Celebration::Place({0, kGrassY, kGoalLineZ}, rig.camera);
+  Celebration::PlaceShotTally(shown.scoreText);
   ScoreBoards::PlaceKickReadout(rig.camera);
   TrackingViews::Place(rig);
   // The goalkeeper waits, switched off, for the tutorial's last step to bring him on; free
@@ -45,7 +45,7 @@ void BuildFreeScene() {
   keeper->gameObject()->SetActive(false);
   GameObject* wall = KeeperFigures::PlaceWall();
   wall->SetActive(false);
-  TutorialObjects::Place(delivery, keeper, wall);
+  TutorialObjects::Place(delivery, keeper, wall, shown.scoreText);
   // The drop machine moves with each throw; the gaze and the hand buttons show and hide the
   // buttons and the buttons' cool-down spheres.
   std::vector<std::string> mirrored = {

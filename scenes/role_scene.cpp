@@ -14,13 +14,14 @@ void BuildRoleScene(const std::string& role) {
   GameObject* canvas = UiParts::Canvas("Canvas");
   Transform* c = canvas->transform();
   // Light on the camera's dark background.
-  UiParts::Label("Title", c, "Play on this phone, or watch a player?", {0.5f, 0.7f}, {0, 0},
-                 {900, 60}, 34)
+  // Sized for one eye's lens (about 450 canvas pixels wide) as for the whole screen.
+  UiParts::Label("Title", c, "Play on this phone,\nor watch a player?", {0.5f, 0.7f}, {0, 0},
+                 {440, 90}, 34)
       ->color = Colors::white;
-  Button* player = UiParts::MakeButton(LaunchScenes::kPlayerButton, c, "Player", {0.5f, 0.45f},
-                                       {-170, 0}, {260, 80});
-  Button* viewer = UiParts::MakeButton(LaunchScenes::kViewerButton, c, "Viewer", {0.5f, 0.45f},
-                                       {170, 0}, {260, 80});
+  Button* player = UiParts::MakeButton(LaunchScenes::kPlayerButton, c, "Player", {0.5f, 0.4f},
+                                       {-110, 0}, {200, 80});
+  Button* viewer = UiParts::MakeButton(LaunchScenes::kViewerButton, c, "Viewer", {0.5f, 0.4f},
+                                       {110, 0}, {200, 80});
 
   auto* menu = GameObject::Create("ModeSelectMenu")->AddComponent<ModeSelectMenu>();
   menu->autoStart = !role.empty();

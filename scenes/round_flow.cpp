@@ -41,10 +41,10 @@ GameObject* WorldText(const std::string& name, const std::string& text, Vector3 
   return go;
 }
 
-// A line under a final table's rows with the round's goals.
+// A line under a final table's rows with the round's goals, in the form of the goal count.
 void PlaceGoalCount(ScoreManager* board, GameObject* table) {
-  Text* t = UiParts::Label(table->name + "Goals", table->transform(), "GOALS 0/10", {0.5f, 0.f},
-                           {0, -22}, {240, 30}, 24);
+  Text* t = UiParts::Label(table->name + "Goals", table->transform(), "SCORE: 0/10", {0.5f, 0.f},
+                           {0, 22}, {240, 30}, 24);
   t->color = Colors::white;
   board->goalTexts.push_back(t);
 }

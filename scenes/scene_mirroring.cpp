@@ -22,10 +22,11 @@
 #include "calibration/sensor_point_replacer.h"
 #include "calibration/t_pose_calibration.h"
 #include "flow/button_pusher_control.h"
+#include "flow/debug_overlay.h"
 #include "mirroring/clone_stand_ins.h"
 #include "mirroring/shown_flag.h"
-#include "mirroring/viewer_camera.h"
 #include "mirroring/sync_manager.h"
+#include "mirroring/viewer_camera.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/human_bone.h"
 #include "platform/engine/engine.h"
@@ -242,10 +243,12 @@ void PlaceSpectatorCamera(SyncManager& sync) {
 
 Text* PlaceDebugText() {
   GameObject* canvas = UiParts::Canvas("NetDebugCanvas");
-  Text* t = UiParts::Label(SceneMirroring::kDebugText, canvas->transform(), "", {0.f, 0.f},
-                           {250, 20}, {480, 28}, 16);
-  t->alignment = TextAnchor::LowerLeft;
+  Text* t = UiParts::Label(SceneMirroring::kDebugText, canvas->transform(), "", {0.5f, 0.f},
+                           {0, 20}, {440, 28}, 16);
+  t->alignment = TextAnchor::LowerCenter;
   t->color = Colors::white;
+  t->raycastTarget = false;
+  t->gameObject()->AddComponent<DebugOverlay>();
   return t;
 }
 }  // namespace

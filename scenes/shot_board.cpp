@@ -15,42 +15,77 @@ namespace ShotBoard {
 namespace {
 const Color kPanel{0.05f, 0.08f, 0.15f, 0.75f};
 const Color kDarkLamp{0.25f, 0.25f, 0.28f, 1.f};
-constexpr float kLamp = 34.f;  // canvas pixels
-constexpr float kLampStep = 46.f;
+const Color kHeading{1.f, 0.85f, 0.35f, 1.f};
+constexpr float kLamp = 26.f;  // canvas pixels
+constexpr float kLampStep = 34.f;
 
-// The lamp row at the top centre of the view, under its caption.
+Text* Cell(const std::string& name, Transform* parent, const std::string& text, Vector2 anchor,
+           Vector2 at, Vector2 size, int fontSize, Color color) {
+  Text* t = UiParts::Label(name, parent, text, anchor, at, size, fontSize);
+  t->color = color;
+  t->raycastTarget = false;
+  return t;
+}
+
+// The lamp row in the upper right of the view, under its caption (the score stands upper left).
 void PlaceLamps(Objects& out, Transform* canvas) {
-  GameObject* panel =
-      UiParts::Panel("ShotLamps", canvas, {0.5f, 1.f}, {0, -52}, {5 * kLampStep + 110, 84}, kPanel);
-  Text* caption = UiParts::Label("ShotsCaption", panel->transform(), "Score", {0.5f, 1.f}, {0, -14},
-                                 {200, 24}, 20);
-  caption->color = Colors::white;
-  caption->raycastTarget = false;
-  caption->gameObject()->AddComponent<LocalizationScript>()->valueKey = "score";
+  GameObject* panel = UiParts::Panel("ShotLamps", canvas, {1.f, 1.f}, {-118, -40},
+                                     {5 * kLampStep + 46, 72}, kPanel);
+  Text* caption = Cell("ShotsCaption", panel->transform(), "Shots", {0.5f, 1.f}, {0, -13},
+                       {180, 22}, 18, Colors::white);
+  caption->gameObject()->AddComponent<LocalizationScript>()->valueKey = "shots";
   for (int i = 0; i < ScoreManager::kSeries; ++i) {
     GameObject* lamp = UiParts::Panel("Lamp" + std::to_string(i), panel->transform(), {0.5f, 0.f},
-                                      {(i - 2) * kLampStep, 28}, {kLamp, kLamp}, kDarkLamp);
+                                      {(i - 2) * kLampStep, 22}, {kLamp, kLamp}, kDarkLamp);
     out.board->lightBlubs.push_back(lamp->GetComponent<Image>());
   }
   out.lamps = panel;
 }
 
-// One table in the middle of the view: a row per shot, lamp then speed then points.
+// Columns of the final table, from the row's left edge (canvas pixels).
+constexpr float kShotX = 32.f, kLampX = 88.f, kSpeedX = 168.f, kPointsX = 248.f;
+constexpr float kRowStep = 32.f, kFirstRow = -64.f;
+
+void PlaceHeadings(Transform* table) {
+  GameObject* head = GameObject::Create("Headings", table);
+  head->AddComponent<RectTransform>()->Place({0.5f, 1.f}, {0, -26}, {280, 44});
+  const struct {
+    const char* name;
+    const char* text;
+    float x;
+  } cells[] = {{"ShotHeading", "Shot", kShotX},
+               {"GoalHeading", "Goal", kLampX},
+               {"SpeedHeading", "Speed\nkm/h", kSpeedX},
+               {"PointsHeading", "Points", kPointsX}};
+  for (const auto& c : cells)
+    Cell(c.name, head->transform(), c.text, {0.f, 0.5f}, {c.x, 0}, {80, 44}, 18, kHeading);
+}
+
+// One table under the top of the view: headings, then a row per shot (its number, the lamp,
+// the best kick speed in km/h and the action points); the round's score goes under the rows.
 GameObject* PlaceTable(std::vector<GameObject*>& rows, Transform* canvas, const std::string& name) {
-  GameObject* table = UiParts::Panel(name, canvas, {0.5f, 0.5f}, {0, 0}, {260, 420}, kPanel);
+  GameObject* table = UiParts::Panel(name, canvas, {0.5f, 1.f}, {0, -282}, {300, 404}, kPanel);
+  PlaceHeadings(table->transform());
   for (int i = 0; i < ScoreManager::kShots; ++i) {
     GameObject* row = GameObject::Create(name + "Row" + std::to_string(i), table->transform());
-    row->AddComponent<RectTransform>()->Place({0.5f, 1.f}, {0, -30.f - 38.f * i}, {240, 34});
-    UiParts::Panel("Lamp", row->transform(), {0.f, 0.5f}, {20, 0}, {26, 26}, kDarkLamp);
-    for (const char* cell : {"Speed", "Points"}) {
-      float cx = cell[0] == 'S' ? 110.f : 190.f;
-      Text* t = UiParts::Label(cell, row->transform(), "0", {0.f, 0.5f}, {cx, 0}, {70, 30}, 22);
-      t->color = Colors::white;
-    }
+    row->AddComponent<RectTransform>()->Place({0.5f, 1.f}, {0, kFirstRow - kRowStep * i},
+                                              {280, 30});
+    UiParts::Panel("Lamp", row->transform(), {0.f, 0.5f}, {kLampX, 0}, {22, 22}, kDarkLamp);
+    Cell("Speed", row->transform(), "0", {0.f, 0.5f}, {kSpeedX, 0}, {70, 28}, 20, Colors::white);
+    Cell("Points", row->transform(), "0", {0.f, 0.5f}, {kPointsX, 0}, {60, 28}, 20, Colors::white);
+    Cell("Shot", row->transform(), std::to_string(i + 1), {0.f, 0.5f}, {kShotX, 0}, {40, 28}, 20,
+         kHeading);
     rows.push_back(row);
   }
   table->SetActive(false);
   return table;
+}
+
+// A lit lamp gives light of its own: bright green for a goal, bright red for a miss.
+std::shared_ptr<Material> Bulb(Color c) {
+  auto m = Material::Create(c);
+  m->emission = 1.f;
+  return m;
 }
 }  // namespace
 
@@ -59,8 +94,8 @@ Objects Place() {
   GameObject* canvas = UiParts::Canvas("ShotBoardCanvas");
   GameObject* holder = GameObject::Create("ScoreManager", canvas->transform());
   out.board = holder->AddComponent<ScoreManager>();
-  out.board->trueBulb = Material::Create({0.2f, 0.9f, 0.3f, 1.f});
-  out.board->falseBulb = Material::Create({0.9f, 0.2f, 0.2f, 1.f});
+  out.board->trueBulb = Bulb({0.2f, 0.9f, 0.3f, 1.f});
+  out.board->falseBulb = Bulb({0.9f, 0.2f, 0.2f, 1.f});
   PlaceLamps(out, canvas->transform());
   out.finalTable = PlaceTable(out.board->lines, canvas->transform(), "FinalTable");
   out.noVrTable = PlaceTable(out.board->lines2, canvas->transform(), "NoVrTable");

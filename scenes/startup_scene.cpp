@@ -35,7 +35,7 @@ void BuildStartupScene(const LaunchSettings& s) {
   UiParts::ScreenCamera("Main Camera", {0, 1.6f, 0});
   GameObject* canvas = UiParts::Canvas("Canvas");
   UiParts::Label("Loading", canvas->transform(), "Looking for the sensor...", {0.5f, 0.5f}, {0, 0},
-                 {700, 60}, 32)
+                 {440, 60}, 32)
       ->color = Colors::white;
 
   auto* timer = GameObject::Create("LoadNextSceneTimed")->AddComponent<LoadNextSceneTimed>();

@@ -5,6 +5,7 @@
 #include "platform/render/color.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/text_mesh.h"
+#include "platform/ui/text.h"
 #include "scenes/ball_delivery.h"
 #include "scenes/gaze_buttons.h"
 #include "scenes/player_rig.h"
@@ -117,7 +118,8 @@ TextMesh* Caption(const char* name, const char* text, const Vector3& spot, float
 }
 }  // namespace
 
-void Place(const BallDelivery::Delivery& delivery, Transform* keeperModel, GameObject* wallGuys) {
+void Place(const BallDelivery::Delivery& delivery, Transform* keeperModel, GameObject* wallGuys,
+           Text* scoreText) {
   GameObject* clear = Panel("infoClear", kTextSpot + Vector3{0, 0, -0.12f}, {3.2f, 0.9f, 0.03f});
   TextMesh* text = Caption("TutorialText", "", kTextSpot, 0.13f);
   GameObject* kicker = KickerPicture();
@@ -155,6 +157,7 @@ void Place(const BallDelivery::Delivery& delivery, Transform* keeperModel, GameO
   script->NoSensorButton2 = GameObject::Find("rightDrop");
   script->FREEGAMEText = freeCaption->gameObject();
   script->TUTORIALText = tutorialCaption->gameObject();
+  if (scoreText) script->ScoreText = scoreText->gameObject();
 
   auto* targets = script->gameObject()->AddComponent<TargetShotTutorial>();
   targets->target1 = Target("Target1", kTarget1Spot);

@@ -6,6 +6,7 @@
 #pragma once
 
 class GameObject;
+class Text;
 class Transform;
 namespace BallDelivery {
 struct Delivery;
@@ -13,6 +14,8 @@ struct Delivery;
 
 namespace TutorialObjects {
 // `keeperModel` is the goalkeeper the last step brings on (its animated figure a child);
-// `wallGuys` the wall the tutorial hides. Both borrowed.
-void Place(const BallDelivery::Delivery& delivery, Transform* keeperModel, GameObject* wallGuys);
+// `wallGuys` the wall the tutorial hides; `scoreText` the score (with the free-play tally under
+// it) the tutorial hides while it runs, optional. All borrowed.
+void Place(const BallDelivery::Delivery& delivery, Transform* keeperModel, GameObject* wallGuys,
+           Text* scoreText = nullptr);
 }  // namespace TutorialObjects

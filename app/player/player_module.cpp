@@ -170,7 +170,7 @@ void PlayerModule::Visitor(double t, bool come, float dx, float dz) {
 }
 
 bool PlayerModule::Press(const std::string& objectName) {
-  if (!UiInput::Press(objectName)) return false;
+  if (!UiInput::Press(objectName) && !(scenePress_ && scenePress_(objectName))) return false;
   pressesThisFrame_.push_back(objectName);
   return true;
 }

@@ -6,6 +6,7 @@
 // recording) and advances the motion sensors, and records the frame.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -52,6 +53,11 @@ class PlayerModule : public RunnerModule, public EngineSystem, public PlayerCont
   void Quit() override { quit_ = true; }
   // A press made elsewhere (a click in the window): recorded with this frame's presses.
   void RecordPress(const std::string& objectName) { pressesThisFrame_.push_back(objectName); }
+  // Presses a button hanging in the scene by name (a desktop click on a gaze button played back
+  // or scripted) when no UI element of that name is there; returns whether one was pressed.
+  void OnScenePress(std::function<bool(const std::string&)> press) {
+    scenePress_ = std::move(press);
+  }
 
   const std::shared_ptr<nuitrack::SimulatedRuntime>& runtime() const { return runtime_; }
 
@@ -69,7 +75,8 @@ class PlayerModule : public RunnerModule, public EngineSystem, public PlayerCont
   std::unique_ptr<ScriptRunner> script_;
   std::unique_ptr<KeyboardPlayer> keyboard_;  // --player keyboard: keys become script lines
   std::unique_ptr<ScriptRunner> keyboardRunner_;
-  Ref<KickChargeBar> chargeBar_;  // the keyboard's kick charge on the view
+  Ref<KickChargeBar> chargeBar_;
+  std::function<bool(const std::string&)> scenePress_;  // the keyboard's kick charge on the view
   std::unique_ptr<Recording> replay_;
   size_t replayNext_ = 0;
   std::unique_ptr<RecordingWriter> writer_;

@@ -55,6 +55,7 @@ void KeysHelp::Build() {
   auto* c = canvas->AddComponent<Canvas>();
   c->referenceHeight = 720;
   c->sortingOrder = kSortingOrder;
+  c->space = CanvasSpace::Eye;  // the keys are the desktop's: the whole of each eye
   canvas->AddComponent<RectTransform>();
   GameObject* panel = GameObject::Create("KeysHelpPanel", canvas->transform());
   panel->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {0, 0}, size);
@@ -68,6 +69,25 @@ void KeysHelp::Build() {
          Colors::white);
   panel_ = canvas;
   canvas->SetActive(false);
+  BuildHint();
+}
+
+// "F1: keys" in the window's lower left corner while the help is hidden.
+void KeysHelp::BuildHint() {
+  GameObject* canvas = GameObject::Create("KeysHintCanvas", transform());
+  auto* c = canvas->AddComponent<Canvas>();
+  c->referenceHeight = 720;
+  c->sortingOrder = kSortingOrder;
+  c->space = CanvasSpace::Window;
+  canvas->AddComponent<RectTransform>();
+  GameObject* go = GameObject::Create(kHintName, canvas->transform());
+  go->AddComponent<RectTransform>()->Place({0.f, 0.f}, {70, 20}, {120, 26});
+  Text* t = go->AddComponent<Text>("F1: keys");
+  t->fontSize = kFontSize;
+  t->alignment = TextAnchor::LowerLeft;
+  t->color = Color{1.f, 1.f, 1.f, 0.8f};
+  t->raycastTarget = false;
+  hint_ = canvas;
 }
 
 void KeysHelp::Update() {
@@ -76,6 +96,7 @@ void KeysHelp::Update() {
 
 void KeysHelp::Show(bool on) {
   if (GameObject* p = panel_.get()) p->SetActive(on);
+  if (GameObject* h = hint_.get()) h->SetActive(!on);
 }
 
 bool KeysHelp::shown() const {

@@ -1,6 +1,7 @@
 // The desktop's help overlay: the keys of --player keyboard (KeyboardPlayer::Help) on a dark
-// panel over the view, drawn over every other UI in each eye. F1 shows and hides it; it is
-// hidden at start, and pictures show it only while it is shown.
+// panel over the middle of each eye's picture, drawn over every other UI. F1
+// shows and hides it; it is hidden at start, and pictures show it only while it is shown.
+// While it is hidden, "F1: keys" stands in the window's lower left corner.
 #pragma once
 
 #include "platform/engine/component.h"
@@ -14,6 +15,7 @@ class KeysHelp : public Behaviour {
 
   static constexpr int kSortingOrder = 300;  // over the aiming mark
   static constexpr int kFontSize = 17;       // canvas pixels (720 high)
+  static constexpr const char* kHintName = "KeysHint";
 
   // Builds the overlay, hidden, on an object kept across scene loads.
   static KeysHelp* Create();
@@ -24,5 +26,7 @@ class KeysHelp : public Behaviour {
 
  private:
   void Build();
+  void BuildHint();
   Ref<GameObject> panel_;
+  Ref<GameObject> hint_;
 };

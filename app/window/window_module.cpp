@@ -103,9 +103,25 @@ void WindowModule::BeforeFrame(Engine& engine) {
 // A click on a UI element presses it, as UiInput::ClickAt does, and tells who records presses.
 bool WindowModule::Click(Vector2 pixel) {
   const Vector2 size{static_cast<float>(window_->width()), static_cast<float>(window_->height())};
-  Selectable* s = UiInput::HitTest(pixel, size);
-  if (!s || !s->Press()) return false;
-  if (uiPressed_) uiPressed_(s->gameObject()->name);
+  const EyeAt eye = EyeUnder(pixel, size, options_.stereo);
+  Selectable* s = UiInput::HitTest(eye.pixel, eye.view, pixel, UiView{size, false, true});
+  if (s) {
+    if (!s->Press()) return false;
+    if (uiPressed_) uiPressed_(s->gameObject()->name);
+    return true;
+  }
+  return ClickInScene(eye.pixel, eye.view.picture);
+}
+
+// A click on a button hanging in the scene (the gaze's buttons) presses it.
+bool WindowModule::ClickInScene(Vector2 pixel, Vector2 eyePicture) {
+  Camera* cam = Camera::main();
+  if (!worldClick_ || !cam) return false;
+  const Vector3 dir = cam->ScreenPointToDirection(pixel, static_cast<int>(eyePicture.x),
+                                                  static_cast<int>(eyePicture.y));
+  const std::string pressed = worldClick_(cam->transform()->position(), dir);
+  if (pressed.empty()) return false;
+  if (uiPressed_) uiPressed_(pressed);
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include "app/window/display.h"
 #include "platform/audio/audio_output.h"
 #include "platform/engine/engine.h"
+#include "platform/math/vecmath.h"
 
 class SdlWindow;
 class SdlAudioOutput;
@@ -44,6 +45,12 @@ class WindowModule : public RunnerModule, public EngineSystem {
     uiPressed_ = std::move(pressed);
   }
 
+  // Asked with the ray from the eye through a click that pressed no UI element (world
+  // origin and direction); returns the name of the scene's button it pressed, or "" (then the
+  // click takes the pointer). Pressed names reach OnUiPress too.
+  using WorldClick = std::function<std::string(const Vector3&, const Vector3&)>;
+  void OnWorldClick(WorldClick click) { worldClick_ = std::move(click); }
+
   bool windowed() const { return window_ != nullptr; }
   // Whether GL was started for pictures (headless: only once a screenshot was due).
   bool picturesStarted() const { return pictures_ != nullptr; }
@@ -56,6 +63,7 @@ class WindowModule : public RunnerModule, public EngineSystem {
   void WriteScreenshot(const ScreenshotRequest& r);
   void PaintWindow();
   bool Click(Vector2 pixel);
+  bool ClickInScene(Vector2 pixel, Vector2 eyePicture);
 
   Options options_;
   Engine* engine_ = nullptr;
@@ -65,6 +73,7 @@ class WindowModule : public RunnerModule, public EngineSystem {
   std::unique_ptr<PictureMaker> pictures_;
   SilentRecorder recorder_;
   std::function<void(const std::string&)> uiPressed_;
+  WorldClick worldClick_;
   Ref<DeveloperCamera> developer_;
   std::vector<bool> written_;
   bool minimised_ = false;

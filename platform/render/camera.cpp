@@ -1,5 +1,6 @@
 #include "platform/render/camera.h"
 
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/engine.h"
@@ -47,6 +48,14 @@ Vector3 Camera::WorldToScreenPoint(const Vector3& p, int width, int height) cons
   Vector3 ndc = Vector3(clip) / clip.w;
   return {(ndc.x * 0.5f + 0.5f) * static_cast<float>(width),
           (0.5f - ndc.y * 0.5f) * static_cast<float>(height), depth};
+}
+
+Vector3 Camera::ScreenPointToDirection(Vector2 pixel, int width, int height) const {
+  const float aspect = static_cast<float>(width) / static_cast<float>(height);
+  const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
+  const float x = (pixel.x / static_cast<float>(width) * 2.f - 1.f) * tanHalf * aspect;
+  const float y = (1.f - pixel.y / static_cast<float>(height) * 2.f) * tanHalf;
+  return Vec3::Normalized(transform()->rotation() * Vector3{x, y, 1.f});
 }
 
 void PlaceBehind(Transform& view, const Transform& eye, const BehindOffset& offset) {

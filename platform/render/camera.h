@@ -39,6 +39,9 @@ class Camera : public Component {
   // World point to picture pixels (x right, y down from the top-left corner), z = depth
   // in metres along the view; z <= 0 means behind the camera.
   Vector3 WorldToScreenPoint(const Vector3& p, int width, int height) const;
+  // The world direction from the camera through a picture pixel (x right, y down from the
+  // top-left corner): the way back of WorldToScreenPoint.
+  Vector3 ScreenPointToDirection(Vector2 pixel, int width, int height) const;
 };
 
 // Where a third-person view stands from a game camera, metres: far and low enough for a 60

@@ -1,7 +1,6 @@
 #include "platform/ui/ui_input.h"
 
 #include "platform/engine/engine.h"
-#include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
@@ -26,12 +25,14 @@ bool Press(std::string_view objectName) {
   return false;
 }
 
-Selectable* HitTest(Vector2 pixel, Vector2 pictureSize) {
-  Selectable* hit = nullptr;
-  for (const UiNode& n : CollectUi(pictureSize)) {
-    Vector2 canvasSize = pictureSize / n.scale;
-    Vector2 p{pixel.x / n.scale, canvasSize.y - pixel.y / n.scale};
-    if (!n.rect->WorldRect(canvasSize).Contains(p)) continue;
+namespace {
+// The pressable element under `pixel` among the canvases of one pass, and whether anything of
+// theirs that catches a hit is there at all.
+bool HitIn(const UiView& view, Vector2 pixel, Selectable*& hit) {
+  bool caught = false;
+  const Vector2 p{pixel.x, view.picture.y - pixel.y};
+  for (const UiNode& n : CollectUi(view)) {
+    if (!n.PictureRect().Contains(p)) continue;
     // Later nodes are drawn on top. A hit goes to the nearest pressable element in the
     // object or its parents (a button's label presses the button); a graphic with no such
     // element hides what is below it.
@@ -40,8 +41,22 @@ Selectable* HitTest(Vector2 pixel, Vector2 pictureSize) {
     bool catches =
         (g && g->raycastTarget && g->isActiveAndEnabled()) || n.object->GetComponent<Selectable>();
     if (!catches) continue;
+    caught = true;
     hit = (s && s->isActiveAndEnabled()) ? s : nullptr;
   }
+  return caught;
+}
+}  // namespace
+
+Selectable* HitTest(Vector2 pixel, Vector2 pictureSize) {
+  return HitTest(pixel, UiView{pictureSize}, pixel, UiView{pictureSize, false, true});
+}
+
+Selectable* HitTest(Vector2 eyePixel, const UiView& eye, Vector2 windowPixel,
+                    const UiView& window) {
+  Selectable* hit = nullptr;
+  if (HitIn(window, windowPixel, hit)) return hit;
+  HitIn(eye, eyePixel, hit);
   return hit;
 }
 

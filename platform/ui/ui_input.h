@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/math/vecmath.h"
+#include "platform/ui/canvas.h"
 
 class Selectable;
 
@@ -18,4 +19,7 @@ bool Press(std::string_view objectName);
 bool ClickAt(Vector2 pixel, Vector2 pictureSize);
 // The element ClickAt would press, without pressing it (hover, tests).
 Selectable* HitTest(Vector2 pixel, Vector2 pictureSize);
+// The same for a picture of eyes: `eyePixel` in the eye's picture under the pointer and
+// `windowPixel` in the whole window; the Window canvases (drawn over the eyes) come first.
+Selectable* HitTest(Vector2 eyePixel, const UiView& eye, Vector2 windowPixel, const UiView& window);
 }  // namespace UiInput

@@ -1,5 +1,7 @@
 #include "platform/ui/ui_painter.h"
 
+#include <algorithm>
+
 #include "platform/engine/game_object.h"
 #include "platform/render/text_layout.h"
 #include "platform/ui/image.h"
@@ -11,10 +13,6 @@
 
 namespace {
 Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
-
-Rect ToPixels(const Rect& r, float scale) {
-  return {r.x * scale, r.y * scale, r.width * scale, r.height * scale};
-}
 
 Rect Inset(const Rect& r, float share) {
   float dx = r.width * share, dy = r.height * share;
@@ -41,16 +39,21 @@ TextPlace PlaceOf(const Text& text, const Rect& rect, float scale) {
           text.wrap ? rect.width : 0.f};
 }
 
-void PaintNode(GlRenderer& g, const UiNode& n, Vector2 canvasSize) {
+void PaintNode(GlRenderer& g, const UiNode& n) {
   GameObject* go = n.object;
-  const Rect rect = ToPixels(n.rect->WorldRect(canvasSize), n.scale);
+  const Rect rect = n.PictureRect();
   const Selectable* sel = go->GetComponent<Selectable>();
   const Color tint = (sel && !sel->interactable()) ? sel->disabledTint : Colors::white;
   if (auto* img = go->GetComponent<Image>(); img && img->enabled()) {
     Color c = Mul(img->color, tint);
     std::shared_ptr<Texture2D> tex = img->texture;
     if (img->material) {
-      c = Mul(c, img->material->color());
+      // A material that gives light of its own (a lit lamp) adds it over the tint.
+      const Color m = img->material->color();
+      const float e = img->material->emission;
+      c = Mul(c, m);
+      c = {std::min(1.f, c.r + m.r * e), std::min(1.f, c.g + m.g * e), std::min(1.f, c.b + m.b * e),
+           c.a};
       if (!tex) tex = img->material->mainTexture();
     }
     g.DrawRect(rect, c, tex);
@@ -69,22 +72,22 @@ void PaintNode(GlRenderer& g, const UiNode& n, Vector2 canvasSize) {
 }
 }  // namespace
 
-void PaintUi(GlRenderer& renderer, Viewport vp) {
+void PaintUi(GlRenderer& renderer, Viewport vp, bool throughLens, bool windowPass) {
   const Vector2 picture{static_cast<float>(vp.width), static_cast<float>(vp.height)};
-  auto nodes = CollectUi(picture);
+  auto nodes = CollectUi(UiView{picture, throughLens, windowPass});
   if (nodes.empty()) return;
   renderer.Begin2D(vp);
-  for (const UiNode& n : nodes) PaintNode(renderer, n, picture / n.scale);
+  for (const UiNode& n : nodes) PaintNode(renderer, n);
   renderer.End2D();
 }
 
-std::vector<UiTextBox> LayOutUiTexts(Viewport vp) {
+std::vector<UiTextBox> LayOutUiTexts(Viewport vp, bool throughLens) {
   const Vector2 picture{static_cast<float>(vp.width), static_cast<float>(vp.height)};
   std::vector<UiTextBox> boxes;
-  for (const UiNode& n : CollectUi(picture)) {
+  for (const UiNode& n : CollectUi(UiView{picture, throughLens})) {
     const Text* text = ShownText(*n.object);
     if (!text) continue;
-    const Rect rect = ToPixels(n.rect->WorldRect(picture / n.scale), n.scale);
+    const Rect rect = n.PictureRect();
     const TextPlace p = PlaceOf(*text, rect, n.scale);
     if (p.lineHeight <= 0) continue;
     const Vector2 size = MeasureText(text->text, p.wrapWidth / p.lineHeight) * p.lineHeight;

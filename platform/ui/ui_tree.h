@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "platform/math/vecmath.h"
+#include "platform/render/rect.h"
+#include "platform/ui/canvas.h"
 
-class Canvas;
 class GameObject;
 class RectTransform;
 
@@ -15,7 +16,14 @@ struct UiNode {
   RectTransform* rect;
   const Canvas* canvas;
   float scale;  // picture pixels per canvas pixel
+  Rect area;    // the canvas's part of the picture (picture pixels)
+
+  Vector2 canvasSize() const { return Vector2{area.width, area.height} / scale; }
+  // The object's rectangle in picture pixels (lower left corner, y up).
+  Rect PictureRect() const;
 };
 
-// `pictureSize` in picture pixels. Borrowed pointers, valid until objects change.
-std::vector<UiNode> CollectUi(Vector2 pictureSize);
+// The canvases drawn in `view` and their objects. Borrowed pointers, valid until objects change.
+std::vector<UiNode> CollectUi(const UiView& view);
+// The eye pass of a picture not seen through a lens.
+inline std::vector<UiNode> CollectUi(Vector2 pictureSize) { return CollectUi(UiView{pictureSize}); }

@@ -14,6 +14,7 @@
 #include "platform/audio/clip_synth.h"
 #include "platform/engine/engine.h"
 #include "platform/render/text_mesh.h"
+#include "platform/ui/text.h"
 
 namespace {
 
@@ -40,21 +41,21 @@ TEST_F(Feedback, TheTallyCountsGoalsAndStrikes) {
   const int kickListeners = BallManager::KickEvent.Count();
   GameObject* go = GameObject::Create("ShotTally");
   auto* counter = go->AddComponent<ShotCounter>();
-  counter->text = go->AddComponent<TextMesh>("");
+  counter->text = go->AddComponent<Text>("");
   Run(kFrame);
-  EXPECT_EQ(counter->text->text, "GOALS 0\nKICKS 0");
+  EXPECT_EQ(counter->text->text, "GOALS: 0\nKICKS: 0");
   struct Step {
     double wait;  // seconds before it
     bool goal;    // else a kick
     const char* shown;
   };
   const Step steps[] = {
-      {0.5, false, "GOALS 0\nKICKS 1"},
-      {0.0, false, "GOALS 0\nKICKS 1"},  // the shin after the foot, in the same frame
-      {0.125, false, "GOALS 0\nKICKS 1"},
-      {0.5, true, "GOALS 1\nKICKS 1"},
-      {0.0, false, "GOALS 1\nKICKS 2"},
-      {1.0, true, "GOALS 2\nKICKS 2"},
+      {0.5, false, "GOALS: 0\nKICKS: 1"},
+      {0.0, false, "GOALS: 0\nKICKS: 1"},  // the shin after the foot, in the same frame
+      {0.125, false, "GOALS: 0\nKICKS: 1"},
+      {0.5, true, "GOALS: 1\nKICKS: 1"},
+      {0.0, false, "GOALS: 1\nKICKS: 2"},
+      {1.0, true, "GOALS: 2\nKICKS: 2"},
   };
   for (const Step& s : steps) {
     Run(s.wait);

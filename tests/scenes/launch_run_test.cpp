@@ -263,7 +263,8 @@ TEST(LaunchScreens, RoleScreenHeadingIsReadable) {
   auto luma = [](std::array<int, 3> c) { return (2 * c[0] + 7 * c[1] + c[2]) / 10; };
   const int background = luma(p.At(40, 216));
   int contrast = 0;
-  for (int y = 196; y < 236; ++y)  // the heading's line, 70 % up the 720-pixel canvas
+  // The heading's line, 70 % up the lens's part of the picture (509 pixels high, in the middle).
+  for (int y = 218; y < 298; ++y)
     for (int x = 330; x < 950; ++x)
       contrast = std::max(contrast, std::abs(luma(p.At(x, y)) - background));
   EXPECT_GE(contrast, 140) << "background " << background;

@@ -163,9 +163,10 @@ TEST(ZombieRun, TheScoreShowsInTheHeadsetViewAsOnTheBoard) {
 
   PngPicture p = LoadPng(d + "/z.png");
   ASSERT_EQ(p.width, 1280);
+  // The upper left of the lens's part of the picture (905 x 509 in the middle).
   int ink = 0;
-  for (int y = 10; y < 50; ++y)
-    for (int x = 20; x < 220; ++x) {
+  for (int y = 115; y < 155; ++y)
+    for (int x = 197; x < 400; ++x) {
       auto c = p.At(x, y);
       ink += c[0] > 180 && c[1] > 160 && c[2] < 120;
     }

@@ -20,12 +20,14 @@
 #include "app/window/keys_help.h"
 #include "app/window/kick_charge_bar.h"
 #include "app/window/sdl_window.h"
+#include "app/window/view_painter.h"
 #include "platform/engine/application.h"
 #include "platform/engine/debug_log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/input/input.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_tree.h"
 #include "platform/vr/vr_runtime.h"
 #include "tests/support/png_picture.h"
 #include "tests/support/run_binary.h"
@@ -238,12 +240,13 @@ void PlayTheWindow() {
   EXPECT_FALSE(seen.heldAfterFirstEscape);
   EXPECT_LT(seen.endedAt, 29.0);
 }
-// The picture pixel at the centre of a UI object in the window's picture.
+// The picture pixel at the centre of a UI object in the window's picture, as it is laid out.
 Vector2 CentreOf(const std::string& name, Vector2 picture) {
   GameObject* go = GameObject::Find(name);
-  if (!go || !go->GetComponent<RectTransform>()) return {-1, -1};
-  Rect r = go->GetComponent<RectTransform>()->WorldRect(picture);
-  return {r.center().x, picture.y - r.center().y};
+  if (!go) return {-1, -1};
+  for (const UiNode& n : CollectUi(UiView{picture, SeenThroughLens()}))
+    if (n.object == go) return {n.PictureRect().center().x, picture.y - n.PictureRect().center().y};
+  return {-1, -1};
 }
 
 std::string ScenesLoaded(const std::string& log) {

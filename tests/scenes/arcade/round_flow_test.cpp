@@ -100,11 +100,11 @@ TEST_F(RoundFlow, CalibrationStartsTheRoundItsEndShowsTheTableAndTheNextStartLea
   EXPECT_TRUE(changer->finalAvailable && changer->restart);
   EXPECT_TRUE(Parked());
   Text* goals = table->transform()->Find("FinalTableGoals")->gameObject()->GetComponent<Text>();
-  EXPECT_EQ(goals->text, "GOALS 10/10");
+  EXPECT_EQ(goals->text, "SCORE: 10/10");
   EXPECT_EQ(FindObjectOfType<ScoreManager>()->shotsDone, 0) << "cleared for the next round";
   Vector2 at = table->GetComponent<RectTransform>()->anchoredPosition;
-  EXPECT_EQ(at.x, 0.f) << "back at the table's placed position";
-  EXPECT_EQ(at.y, 0.f);
+  EXPECT_EQ(at.x, changer->initFinalPosition.x) << "back at the table's placed position";
+  EXPECT_EQ(at.y, changer->initFinalPosition.y);
   EXPECT_FALSE(table->transform()->Find("RestartButton")->gameObject()->activeSelf());
 
   changer->UnlimitedMode();
@@ -230,11 +230,12 @@ TEST_F(RoundFlow, TheSensorContinuationSlidesTheTableAndShowsTheRestartButton) {
   PlayRound();
   GameObject* table = changer->FinalTable;
   GameObject* again = table->transform()->Find("RestartButton")->gameObject();
+  const float placed = changer->initFinalPosition.y;
   Run(2.9);
-  EXPECT_NEAR(table->GetComponent<RectTransform>()->anchoredPosition.y, 0.f, 1e-3f);
+  EXPECT_NEAR(table->GetComponent<RectTransform>()->anchoredPosition.y, placed, 1e-3f);
   EXPECT_FALSE(again->activeSelf());
   Run(4);
-  EXPECT_NEAR(table->GetComponent<RectTransform>()->anchoredPosition.y, 550.f, 0.5f);
+  EXPECT_NEAR(table->GetComponent<RectTransform>()->anchoredPosition.y, placed + 550.f, 0.5f);
   EXPECT_TRUE(again->activeInHierarchy());
   EXPECT_GE(Logged("!!!!!!!!!!!!!!"), 1);
 }

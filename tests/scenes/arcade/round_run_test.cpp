@@ -62,7 +62,7 @@ TEST(RoundRun, TheDefaultRunPlaysOneArcadeRoundAndEndsAtTheFinalTable) {
   const nlohmann::json* shown = Named(r.dump, "FinalTableGoals");
   ASSERT_TRUE(shown);
   EXPECT_TRUE((*shown)["activeInHierarchy"].get<bool>());
-  EXPECT_EQ((*shown)["text"], "GOALS " + std::to_string(goals) + "/10");
+  EXPECT_EQ((*shown)["text"], "SCORE: " + std::to_string(goals) + "/10");
   EXPECT_EQ(r.dump["activeScene"], "arcadeScene");
 
   Round again = DefaultRun("round_default2", "");
@@ -79,16 +79,17 @@ TEST(RoundRun, TheFinalTableShowsInTheHeadsetView) {
   PngPicture p = LoadPng(dir + "/final.png");
   ASSERT_EQ(p.width, 1280);
   auto skin = [](std::array<int, 3> c) { return c[0] > c[1] + 15 && c[1] > c[2] + 10; };
-  // The table's rows: a lamp on the left (green a goal, red a miss), the speeds in white.
+  // The table's rows under the top of the view (the lens's part of the picture: 905 x 509 in
+  // the middle): a lit lamp in the second column (green a goal, red a miss), the speeds in white.
   int lamps = 0, figures = 0, around = 0, skinAround = 0;
-  for (int y = 140; y < 530; ++y) {
-    for (int x = 527; x < 553; ++x) {
+  for (int y = 185; y < 590; ++y) {
+    for (int x = 578; x < 599; ++x) {
       auto c = p.At(x, y);
-      const bool goal = c[0] < 30 && c[1] > 45 && c[1] < 80 && c[2] < 35;
-      const bool miss = c[1] < 30 && c[0] > 45 && c[0] < 80 && c[2] < 35;
+      const bool goal = c[0] < 120 && c[1] > 200 && c[2] < 150;
+      const bool miss = c[0] > 200 && c[1] < 120 && c[2] < 120;
       lamps += goal || miss;
     }
-    for (int x = 600; x < 740; ++x) {
+    for (int x = 640; x < 740; ++x) {
       auto c = p.At(x, y);
       figures += c[0] > 240 && c[1] > 240 && c[2] > 240;
     }
@@ -98,7 +99,7 @@ TEST(RoundRun, TheFinalTableShowsInTheHeadsetView) {
       ++around;
       skinAround += skin(p.At(x, y));
     }
-  EXPECT_GT(lamps, 10 * 400) << "ten lamps";
+  EXPECT_GT(lamps, 10 * 300) << "ten lamps lit green";
   EXPECT_GT(figures, 400) << "the speeds";
   EXPECT_LT(skinAround, around / 20) << skinAround << " of " << around << " look like skin";
 }
@@ -143,7 +144,7 @@ TEST(RoundRun, HeadOnlyTheRoundEndsAtItsOwnTable) {
   EXPECT_EQ((*head)["position"], (*sensor)["position"]);
   const nlohmann::json* shown = Named(r.dump, "NoVrTableGoals");
   ASSERT_TRUE(shown);
-  EXPECT_EQ((*shown)["text"], "GOALS " + std::to_string(RoundGoals(r.log)) + "/10");
+  EXPECT_EQ((*shown)["text"], "SCORE: " + std::to_string(RoundGoals(r.log)) + "/10");
   EXPECT_GE(RoundGoals(r.log), 1) << "headed goals";
 }
 

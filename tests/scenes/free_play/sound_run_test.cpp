@@ -114,9 +114,9 @@ TEST(SoundRun, FreePlayKicksCheersWhistlesAndMixesBelowClipping) {
   const nlohmann::json tally = Named(nlohmann::json::parse(ReadFile(dump)), "ShotTally");
   ASSERT_TRUE(tally.contains("text")) << "no tally text";
   int goals = -1, strikes = -1;
-  ASSERT_EQ(
-      std::sscanf(tally["text"].get<std::string>().c_str(), "GOALS %d\nKICKS %d", &goals, &strikes),
-      2);
+  ASSERT_EQ(std::sscanf(tally["text"].get<std::string>().c_str(), "GOALS: %d\nKICKS: %d", &goals,
+                        &strikes),
+            2);
   EXPECT_EQ(goals, bot.goals);
   EXPECT_GE(strikes, bot.goals);
   EXPECT_LE(strikes, static_cast<int>(kicks.size()));

@@ -1,0 +1,184 @@
+// What a headset player reads, laid out as the painter lays it out, in the real main loop
+// headless with the bot: every text on the screen stays in the part of each eye's picture a
+// lens shows (or is wholly out of the picture, as the final table once it slides away), the
+// developer's figures only with --debug-overlay, and the shot board's lit lamps brighter than
+// its dark ones.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/cli.h"
+#include "app/runner.h"
+#include "app/window/picture_maker.h"
+#include "app/window/view_painter.h"
+#include "ball/score_manager.h"
+#include "platform/engine/debug_log.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/time.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_tree.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+int RunHere(const std::string& line, const std::function<void(Engine&)>& afterFrame) {
+  std::vector<std::string> args;
+  std::istringstream in("--headless " + line);
+  for (std::string w; in >> w;) args.push_back(w);
+  ResetGameState();
+  int status = RunGame(ParseCommandLine(args), afterFrame);
+  ResetGameState();
+  GameLog::Get().UseStderr();
+  return status;
+}
+
+bool Inside(const Rect& inner, const Rect& outer) {
+  constexpr float kSlack = 0.5f;  // pixels
+  return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack &&
+         inner.x + inner.width <= outer.x + outer.width + kSlack &&
+         inner.y + inner.height <= outer.y + outer.height + kSlack;
+}
+
+bool Outside(const Rect& r, Vector2 picture) {
+  return r.x >= picture.x || r.y >= picture.y || r.x + r.width <= 0 || r.y + r.height <= 0;
+}
+
+// Every shown text of one stereo eye: where it is laid out against the lens's part of the eye.
+struct LensWatch {
+  const Vector2 eye{640, 720};
+  std::set<std::string> seen, strays;
+  std::string firstStray;
+
+  void Look() {
+    const UiView view{eye, SeenThroughLens()};
+    if (!view.throughLens) return;
+    const Rect lens = Canvas::LensArea(eye);
+    for (const UiNode& n : CollectUi(view)) {
+      const Text* t = n.object->GetComponent<Text>();
+      if (!t || !t->enabled() || t->text.empty()) continue;
+      const Rect r = n.PictureRect();
+      seen.insert(n.object->name);
+      if (Inside(r, lens) || Outside(r, eye)) continue;
+      if (strays.insert(n.object->name).second && firstStray.empty())
+        firstStray = n.object->name + " \"" + t->text + "\" at " + std::to_string(r.x) + "," +
+                     std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+                     std::to_string(r.height) + " in " + SceneManager::activeSceneName();
+    }
+  }
+};
+
+std::string Joined(const std::set<std::string>& names) {
+  std::string s;
+  for (const std::string& n : names) s += n + " ";
+  return s;
+}
+
+// The whole launch and an arcade round to its final table, the tutorial, and zombie mode, in
+// the stereo view: the score, the tally, the lamps' caption, the final table, the tutorial's
+// reminder and the menu's texts are all seen, none where a lens cuts the picture.
+TEST(HudLayout, EveryScreenTextStaysInTheLensPartOfEachEye) {
+  const std::string dir = ScratchDir("hud_lens");
+  const char* runs[] = {"--seed 11 --stereo",
+                        "--seed 5 --stereo --player bot:tutorial --seconds 90",
+                        "--seed 3 --stereo --player bot:zombie --seconds 40"};
+  LensWatch watch;
+  int frame = 0;
+  int i = 0;
+  for (const char* run : runs) {
+    const std::string files =
+        " --prefs " + dir + "/p" + std::to_string(i) + ".json --log " + dir + "/l.txt";
+    ++i;
+    ASSERT_EQ(RunHere(run + files,
+                      [&](Engine&) {
+                        if (++frame % 15 == 0) watch.Look();
+                      }),
+              0)
+        << run;
+  }
+  EXPECT_TRUE(watch.strays.empty()) << Joined(watch.strays) << "; first: " << watch.firstStray;
+  for (const char* name : {"ScoreText", "ShotsCaption", "FinalTableGoals", "SpeedHeading"})
+    EXPECT_TRUE(watch.seen.count(name)) << name << " never shown; seen: " << Joined(watch.seen);
+  EXPECT_FALSE(watch.seen.count("FPSMeter")) << "the frame rate is the debug overlay's";
+}
+
+// The statistics line and the frame-rate meter are written all along, shown only with
+// --debug-overlay.
+TEST(HudLayout, TheDeveloperFiguresShowOnlyWithTheDebugOverlay) {
+  const std::string dir = ScratchDir("hud_debug");
+  for (bool overlay : {false, true}) {
+    std::string fps, stats;
+    bool fpsShown = false, statsShown = false;
+    auto look = [&](Engine&) {
+      if (GameObject* go = GameObject::Find("FPSMeter")) {
+        const Text* t = go->GetComponent<Text>();
+        fps = t->text;
+        fpsShown = t->enabled();
+      }
+      if (GameObject* go = GameObject::Find("NetDebugText")) {
+        const Text* t = go->GetComponent<Text>();
+        stats = t->text;
+        statsShown = t->enabled();
+      }
+    };
+    ASSERT_EQ(RunHere(std::string("--seed 3 --start-scene freeScene --player bot --seconds 3") +
+                          (overlay ? " --debug-overlay" : "") + " --prefs " + dir + "/p.json",
+                      look),
+              0);
+    EXPECT_FALSE(fps.empty()) << "the rate is measured either way";
+    EXPECT_NE(stats.find("FPS: "), std::string::npos) << stats;
+    EXPECT_EQ(fpsShown, overlay);
+    EXPECT_EQ(statsShown, overlay);
+  }
+}
+
+// The arcade's lamps in a picture of the headset view: a lamp lit for a goal or a miss is
+// brighter than a dark one, on the shot board and on the final table.
+TEST(HudLayout, LitLampsAreBrighterThanDarkOnes) {
+  const std::string dir = ScratchDir("hud_lamps");
+  const int w = 1280, h = 720;
+  float dark = -1, goal = -1, miss = -1, tableLit = -1;
+  bool taken = false;
+  PictureMaker pictures;
+  auto brightness = [&](const std::vector<uint8_t>& rgba, GameObject* go) {
+    for (const UiNode& n : CollectUi(UiView{{float(w), float(h)}, SeenThroughLens()})) {
+      if (n.object != go) continue;
+      const Rect r = n.PictureRect();
+      const int x = static_cast<int>(r.center().x), y = h - 1 - static_cast<int>(r.center().y);
+      const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+      return (p[0] + p[1] + p[2]) / 3.f;
+    }
+    return -1.f;
+  };
+  auto look = [&](Engine&) {
+    ScoreManager* board = FindObjectOfType<ScoreManager>();
+    if (taken || !board || Time::frameCount() < 5) return;
+    taken = true;
+    board->Point(true);
+    board->Point(false);
+    board->UpdateScore();
+    GameObject* table = board->lines[0]->transform()->parent()->gameObject();
+    table->SetActive(true);
+    const std::vector<uint8_t> rgba = pictures.Capture(w, h, false);
+    goal = brightness(rgba, board->lightBlubs[0]->gameObject());
+    miss = brightness(rgba, board->lightBlubs[1]->gameObject());
+    dark = brightness(rgba, board->lightBlubs[2]->gameObject());
+    tableLit = brightness(rgba, board->lines[0]->transform()->GetChild(0)->gameObject());
+  };
+  ASSERT_EQ(RunHere("--seed 3 --start-scene arcadeScene --player none --seconds 0.5 --prefs " +
+                        dir + "/p.json",
+                    look),
+            0);
+  ASSERT_TRUE(taken);
+  ASSERT_GT(dark, 0.f);
+  EXPECT_GT(goal, dark + 40) << "a goal's lamp";
+  EXPECT_GT(miss, dark + 20) << "a miss's lamp";
+  EXPECT_GT(tableLit, dark + 40) << "the final table's lamp";
+}
+
+}  // namespace
