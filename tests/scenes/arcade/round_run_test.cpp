@@ -99,7 +99,7 @@ TEST(RoundRun, TheFinalTableShowsInTheHeadsetView) {
       ++around;
       skinAround += skin(p.At(x, y));
     }
-  EXPECT_GT(lamps, 10 * 300) << "ten lamps lit green";
+  EXPECT_GT(lamps, 10 * 300) << "ten lamps lit";
   EXPECT_GT(figures, 400) << "the speeds";
   EXPECT_LT(skinAround, around / 20) << skinAround << " of " << around << " look like skin";
 }
