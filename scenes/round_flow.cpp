@@ -44,7 +44,7 @@ GameObject* WorldText(const std::string& name, const std::string& text, Vector3 
 // A line under a final table's rows with the round's goals, in the form of the goal count.
 void PlaceGoalCount(ScoreManager* board, GameObject* table) {
   Text* t = UiParts::Label(table->name + "Goals", table->transform(), "SCORE: 0/10", {0.5f, 0.f},
-                           {0, 22}, {240, 30}, 24);
+                           {0, ShotBoard::kTableFoot - 18}, {240, 28}, 22);
   t->color = Colors::white;
   board->goalTexts.push_back(t);
 }

@@ -46,8 +46,9 @@ RoundRecord* PlaceRoundRecord(const ShotBoard::Objects& board) {
   auto* record = GameObject::Create("RoundRecord")->AddComponent<RoundRecord>();
   for (GameObject* table : {board.finalTable, board.noVrTable}) {
     if (!table) continue;
-    Text* t = UiParts::Label(table->name + "Record", table->transform(), "", {0.5f, 0.f}, {0, -80},
-                             {360, 60}, 22);
+    // Under the round's score, inside the table (the view's lens leaves no room below it).
+    Text* t = UiParts::Label(table->name + "Record", table->transform(), "", {0.5f, 0.f},
+                             {0, ShotBoard::kTableFoot - 66}, {290, 50}, 19);
     t->color = kGold;
     record->lines.push_back(t);
   }

@@ -16,7 +16,7 @@ namespace {
 const Color kPanel{0.05f, 0.08f, 0.15f, 0.75f};
 const Color kDarkLamp{0.25f, 0.25f, 0.28f, 1.f};
 const Color kHeading{1.f, 0.85f, 0.35f, 1.f};
-constexpr float kLamp = 26.f;  // canvas pixels
+constexpr float kLamp = 22.f;  // canvas pixels
 constexpr float kLampStep = 34.f;
 
 Text* Cell(const std::string& name, Transform* parent, const std::string& text, Vector2 anchor,
@@ -29,14 +29,14 @@ Text* Cell(const std::string& name, Transform* parent, const std::string& text, 
 
 // The lamp row in the upper right of the view, under its caption (the score stands upper left).
 void PlaceLamps(Objects& out, Transform* canvas) {
-  GameObject* panel = UiParts::Panel("ShotLamps", canvas, {1.f, 1.f}, {-118, -40},
-                                     {5 * kLampStep + 46, 72}, kPanel);
-  Text* caption = Cell("ShotsCaption", panel->transform(), "Shots", {0.5f, 1.f}, {0, -13},
-                       {180, 22}, 18, Colors::white);
+  GameObject* panel = UiParts::Panel("ShotLamps", canvas, {1.f, 1.f}, {-118, -32},
+                                     {5 * kLampStep + 46, 56}, kPanel);
+  Text* caption = Cell("ShotsCaption", panel->transform(), "Shots", {0.5f, 1.f}, {0, -10},
+                       {180, 18}, 16, Colors::white);
   caption->gameObject()->AddComponent<LocalizationScript>()->valueKey = "shots";
   for (int i = 0; i < ScoreManager::kSeries; ++i) {
     GameObject* lamp = UiParts::Panel("Lamp" + std::to_string(i), panel->transform(), {0.5f, 0.f},
-                                      {(i - 2) * kLampStep, 22}, {kLamp, kLamp}, kDarkLamp);
+                                      {(i - 2) * kLampStep, 17}, {kLamp, kLamp}, kDarkLamp);
     out.board->lightBlubs.push_back(lamp->GetComponent<Image>());
   }
   out.lamps = panel;
@@ -44,11 +44,11 @@ void PlaceLamps(Objects& out, Transform* canvas) {
 
 // Columns of the final table, from the row's left edge (canvas pixels).
 constexpr float kShotX = 32.f, kLampX = 88.f, kSpeedX = 168.f, kPointsX = 248.f;
-constexpr float kRowStep = 32.f, kFirstRow = -64.f;
+constexpr float kRowStep = 28.f, kFirstRow = -56.f;
 
 void PlaceHeadings(Transform* table) {
   GameObject* head = GameObject::Create("Headings", table);
-  head->AddComponent<RectTransform>()->Place({0.5f, 1.f}, {0, -26}, {280, 44});
+  head->AddComponent<RectTransform>()->Place({0.5f, 1.f}, {0, -22}, {280, 40});
   const struct {
     const char* name;
     const char* text;
@@ -58,22 +58,24 @@ void PlaceHeadings(Transform* table) {
                {"SpeedHeading", "Speed\nkm/h", kSpeedX},
                {"PointsHeading", "Points", kPointsX}};
   for (const auto& c : cells)
-    Cell(c.name, head->transform(), c.text, {0.f, 0.5f}, {c.x, 0}, {80, 44}, 18, kHeading);
+    Cell(c.name, head->transform(), c.text, {0.f, 0.5f}, {c.x, 0}, {80, 40}, 16, kHeading);
 }
 
-// One table under the top of the view: headings, then a row per shot (its number, the lamp,
-// the best kick speed in km/h and the action points); the round's score goes under the rows.
+// One table under the lamps, filling the view's height: headings, then a row per shot (its
+// number, the lamp, the best kick speed in km/h and the action points); the round's score and
+// its record go under the rows (kTableFoot canvas pixels).
 GameObject* PlaceTable(std::vector<GameObject*>& rows, Transform* canvas, const std::string& name) {
-  GameObject* table = UiParts::Panel(name, canvas, {0.5f, 1.f}, {0, -282}, {300, 404}, kPanel);
+  GameObject* table = UiParts::Panel(name, canvas, {0.5f, 1.f}, {0, -64 - kTableHeight / 2},
+                                     {300, kTableHeight}, kPanel);
   PlaceHeadings(table->transform());
   for (int i = 0; i < ScoreManager::kShots; ++i) {
     GameObject* row = GameObject::Create(name + "Row" + std::to_string(i), table->transform());
     row->AddComponent<RectTransform>()->Place({0.5f, 1.f}, {0, kFirstRow - kRowStep * i},
-                                              {280, 30});
-    UiParts::Panel("Lamp", row->transform(), {0.f, 0.5f}, {kLampX, 0}, {22, 22}, kDarkLamp);
-    Cell("Speed", row->transform(), "0", {0.f, 0.5f}, {kSpeedX, 0}, {70, 28}, 20, Colors::white);
-    Cell("Points", row->transform(), "0", {0.f, 0.5f}, {kPointsX, 0}, {60, 28}, 20, Colors::white);
-    Cell("Shot", row->transform(), std::to_string(i + 1), {0.f, 0.5f}, {kShotX, 0}, {40, 28}, 20,
+                                              {280, 26});
+    UiParts::Panel("Lamp", row->transform(), {0.f, 0.5f}, {kLampX, 0}, {20, 20}, kDarkLamp);
+    Cell("Speed", row->transform(), "0", {0.f, 0.5f}, {kSpeedX, 0}, {70, 26}, 19, Colors::white);
+    Cell("Points", row->transform(), "0", {0.f, 0.5f}, {kPointsX, 0}, {60, 26}, 19, Colors::white);
+    Cell("Shot", row->transform(), std::to_string(i + 1), {0.f, 0.5f}, {kShotX, 0}, {40, 26}, 19,
          kHeading);
     rows.push_back(row);
   }

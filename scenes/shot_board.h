@@ -8,6 +8,10 @@ class GameObject;
 class ScoreManager;
 
 namespace ShotBoard {
+// A final table's height and the room under its rows for the score and the record (canvas
+// pixels: the rows end this far above its bottom).
+inline constexpr float kTableHeight = 424.f;
+inline constexpr float kTableFoot = 100.f;
 
 struct Objects {
   ScoreManager* board = nullptr;     // "ScoreManager"

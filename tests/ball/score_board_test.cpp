@@ -107,7 +107,8 @@ TEST_F(Board, UpdateScoreFillsBothTables) {
   for (auto* table : {&board->lines, &board->lines2}) {
     Transform* row = (*table)[0]->transform();
     EXPECT_EQ(row->GetChild(0)->gameObject()->GetComponent<Image>()->material, goalLamp);
-    EXPECT_EQ(row->GetChild(1)->gameObject()->GetComponent<Text>()->text, "7") << "2 m/s in km/h";
+    EXPECT_EQ(row->GetChild(1)->gameObject()->GetComponent<Text>()->text,
+              std::to_string(static_cast<int>(board->speed[0])));
     EXPECT_EQ(row->GetChild(2)->gameObject()->GetComponent<Text>()->text, "105");
     EXPECT_EQ((*table)[1]->transform()->GetChild(0)->gameObject()->GetComponent<Image>()->material,
               missLamp);

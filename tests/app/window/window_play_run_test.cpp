@@ -103,21 +103,24 @@ struct Seen {
   double endedAt = 0;
 };
 
-// Mean brightness and the share of the help's key colour (yellow) in the picture's middle.
+// Mean brightness and the share of the help's key colour (yellow) in the picture's middle (the
+// middle half of its height, the middle quarter of its width: inside the help's panel).
 struct Middle {
-  double brightness = 0, yellow = 0;
+  double brightness = 0, yellow = 0, dark = 0;
 };
 Middle MiddleOf(const PngPicture& p) {
   Middle m;
   int n = 0;
   for (int y = p.height / 4; y < 3 * p.height / 4; y += 2)
-    for (int x = p.width / 4; x < 3 * p.width / 4; x += 2, ++n) {
+    for (int x = 3 * p.width / 8; x < 5 * p.width / 8; x += 2, ++n) {
       auto c = p.At(x, y);
       m.brightness += (c[0] + c[1] + c[2]) / 3.0;
+      m.dark += c[0] + c[1] + c[2] < 3 * 45;
       m.yellow += c[0] > 200 && c[1] > 160 && c[2] < 120;
     }
   m.brightness /= n;
   m.yellow /= n;
+  m.dark /= n;
   return m;
 }
 
@@ -224,7 +227,8 @@ void PlayTheWindow() {
   const Middle plain = MiddleOf(LoadPng(d + "/plain.png"));
   const Middle help = MiddleOf(LoadPng(d + "/help.png"));
   EXPECT_GT(help.yellow, plain.yellow + 0.003) << "the keys in the help's colour";
-  EXPECT_LT(help.brightness, plain.brightness * 0.6) << "the help's dark panel";
+  EXPECT_GT(help.dark, plain.dark + 0.3) << "the help's dark panel";
+  EXPECT_LT(help.brightness, plain.brightness) << "the help's dark panel";
 
   // The kick reached the resting ball (made 4 s after the start; the click that took the
   // pointer was no tap, which would have made one); the kick button and the new-ball key each
