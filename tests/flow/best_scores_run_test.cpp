@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
@@ -136,4 +138,24 @@ TEST(BestScoresRun, FreePlayShowsEachKicksSpeedAndKeepsTheFastest) {
   EXPECT_NE(run.log.find("I NEW BEST! kick"), std::string::npos);
 }
 
+}  // namespace
+
+namespace {
+TEST(BestScoresRun, TheTutorialsTimeIsKeptAndShownAtItsEnd) {
+  const std::string d = ScratchDir("best_scores_tutorial");
+  const GameRun run = Play(d, "--seed 3 --player bot:tutorial --seconds 66.5");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(run.log, m, std::regex(R"(I tutorial time (\d+:\d\d))")))
+      << run.log;
+  EXPECT_NE(run.log.find("I NEW BEST! tutorial " + m[1].str()), std::string::npos);
+  EXPECT_EQ(run.Text("TutorialTime"), "TIME " + m[1].str() + "\nNEW BEST!");
+  const long took = std::lround(run.prefs["bestTutorialTime"].get<double>());
+  char shown[16];
+  std::snprintf(shown, sizeof shown, "%ld:%02ld", took / 60, took % 60);
+  EXPECT_EQ(shown, m[1].str());
+  // The same training again takes as long: no new best, the kept one shown.
+  const GameRun again = Play(d, "--seed 3 --player bot:tutorial --seconds 66.5");
+  EXPECT_EQ(again.Text("TutorialTime"), "TIME " + m[1].str() + "\nBEST " + m[1].str());
+  EXPECT_EQ(again.log.find("NEW BEST! tutorial"), std::string::npos);
+}
 }  // namespace
