@@ -150,7 +150,7 @@ TEST(BestScoresRun, TheTutorialsTimeIsKeptAndShownAtItsEnd) {
   EXPECT_NE(run.log.find("I NEW BEST! tutorial " + m[1].str()), std::string::npos);
   EXPECT_EQ(run.Text("TutorialTime"), "TIME " + m[1].str() + "\nNEW BEST!");
   const long took = std::lround(run.prefs["bestTutorialTime"].get<double>());
-  char shown[16];
+  char shown[48];
   std::snprintf(shown, sizeof shown, "%ld:%02ld", took / 60, took % 60);
   EXPECT_EQ(shown, m[1].str());
   // The same training again takes as long: no new best, the kept one shown.
