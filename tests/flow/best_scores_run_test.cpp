@@ -143,19 +143,26 @@ TEST(BestScoresRun, FreePlayShowsEachKicksSpeedAndKeepsTheFastest) {
 namespace {
 TEST(BestScoresRun, TheTutorialsTimeIsKeptAndShownAtItsEnd) {
   const std::string d = ScratchDir("best_scores_tutorial");
-  const GameRun run = Play(d, "--seed 3 --player bot:tutorial --seconds 66.5");
+  const GameRun run = Play(d, "--seed 3 --player bot:tutorial");
   std::smatch m;
-  ASSERT_TRUE(std::regex_search(run.log, m, std::regex(R"(I tutorial time (\d+:\d\d))")))
+  ASSERT_TRUE(std::regex_search(run.log, m, std::regex(R"((\d+\.\d+) I tutorial time (\d+:\d\d))")))
       << run.log;
-  EXPECT_NE(run.log.find("I NEW BEST! tutorial " + m[1].str()), std::string::npos);
-  EXPECT_EQ(run.Text("TutorialTime"), "TIME " + m[1].str() + "\nNEW BEST!");
+  const std::string shown = m[2].str();
+  EXPECT_NE(run.log.find("I NEW BEST! tutorial " + shown), std::string::npos);
   const long took = std::lround(run.prefs["bestTutorialTime"].get<double>());
-  char shown[48];
-  std::snprintf(shown, sizeof shown, "%ld:%02ld", took / 60, took % 60);
-  EXPECT_EQ(shown, m[1].str());
-  // The same training again takes as long: no new best, the kept one shown.
-  const GameRun again = Play(d, "--seed 3 --player bot:tutorial --seconds 66.5");
-  EXPECT_EQ(again.Text("TutorialTime"), "TIME " + m[1].str() + "\nBEST " + m[1].str());
+  char stored[48];
+  std::snprintf(stored, sizeof stored, "%ld:%02ld", took / 60, took % 60);
+  EXPECT_EQ(stored, shown);
+  // The bot ends the run in the menu, whose board has it.
+  EXPECT_NE(run.Text("BestScoresBoard/BestScoresText").find("\nTutorial " + shown),
+            std::string::npos);
+  // The same start with a better best kept: at the training's end its time and that best.
+  const std::string d2 = ScratchDir("best_scores_tutorial_kept");
+  WriteFile(d2 + "/p.json", R"({"bestTutorialTime": 30})");
+  const double end = std::stod(m[1].str()) + 0.5;
+  const GameRun again = Play(d2, "--seed 3 --player bot:tutorial --seconds " + std::to_string(end));
+  EXPECT_EQ(again.Text("TutorialTime"), "TIME " + shown + "\nBEST 0:30");
   EXPECT_EQ(again.log.find("NEW BEST! tutorial"), std::string::npos);
+  EXPECT_EQ(again.prefs["bestTutorialTime"], 30);
 }
 }  // namespace
