@@ -131,6 +131,12 @@ void BuildArcadeScene() {
   GameModeChanger* round = RoundFlow::Place(rig, board);
   ScoreBoards::PlaceRoundRecord(board);
   ScoreBoards::PlaceKickReadout(rig.camera);
+  // The arcade has no TV camera: its goals are seen again from a broadcast spot high behind
+  // the attack points.
+  GameObject* angle = GameObject::Create("ReplayAngle");
+  angle->transform()->SetPosition({2.5f, kGrassY + 4.5f, kPlayerZ + 6.f});
+  angle->transform()->LookAt(Vector3{0, kGrassY + 0.6f, kGoalLineZ + 3.f});
+  ScoreBoards::PlaceReplay(rig, figures.keeperModel, angle->transform());
   Celebration::Place({0, kGrassY, kGoalLineZ}, rig.camera);
   PlaceGaze(rig);
   TrackingViews::Placed views = TrackingViews::Place(rig);

@@ -34,7 +34,7 @@ void BuildFreeScene() {
   delivery.rightDropper->Head = rig.headRig->transform();
   BallDelivery::PlaceGazeControls(rig, delivery);
   BallDelivery::SwitchBySensor(delivery, rig);
-  TvCamera::Place(kTvCameraSpot, kTvCameraTarget, rig.camera->gameObject());
+  GameObject* tv = TvCamera::Place(kTvCameraSpot, kTvCameraTarget, rig.camera->gameObject());
   const Celebration::Objects shown = Celebration::Place({0, kGrassY, kGoalLineZ}, rig.camera);
   Celebration::PlaceShotTally(shown.scoreText);
   ScoreBoards::PlaceKickReadout(rig.camera);
@@ -42,6 +42,7 @@ void BuildFreeScene() {
   // The goalkeeper waits, switched off, for the tutorial's last step to bring him on; free
   // play has no wall either.
   Transform* keeper = KeeperFigures::PlaceKeeper();
+  ScoreBoards::PlaceReplay(rig, keeper, tv->transform());
   keeper->gameObject()->SetActive(false);
   GameObject* wall = KeeperFigures::PlaceWall();
   wall->SetActive(false);

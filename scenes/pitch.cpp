@@ -199,6 +199,7 @@ void BuildBall(GameObject& ball) {
   AddContactSounds(ball);
 
   GameObject* model = GameObject::Create("BallModel", ball.transform());
+  model->layer = kLiveOnlyLayer;  // the goal replay shows its own ball
   model->transform()->SetLocalScale(Vector3{2 * kBallRadius});
   auto* look = model->AddComponent<MeshRenderer>(PrimitiveType::Sphere)->sharedMaterial().get();
   look->SetMainTexture(PitchTextures::Football());
@@ -212,6 +213,7 @@ void BuildBall(GameObject& ball) {
   // The shadow's object sits 0.01 m over the grass box's centre, flattened to 0.03 (its
   // script); its soft disc is drawn just over the grass's top instead.
   GameObject* shadow = GameObject::Create("BallShadow", ball.transform());
+  shadow->layer = kLiveOnlyLayer;
   auto* blob = shadow->AddComponent<MeshRenderer>(PrimitiveType::Plane);
   blob->size = {0.1f, 1.f, 0.1f};  // the plane is 10 x 10
   blob->offset = {0, (kGrassSize.y / 2 - 0.01f + 0.008f) / 0.03f, 0};

@@ -29,6 +29,9 @@ inline constexpr float kGoalLineZ = -9.0f;  // 11 m from the ball spot; goal cen
 // draw both.
 inline constexpr int kAvatarBodyLayer = 8;
 inline constexpr int kAvatarHeadLayer = 9;
+// What the goal replay's camera leaves out because it shows stand-ins instead (the balls' and
+// the keeper's own models) or must not see (its own board). Every other camera draws it.
+inline constexpr int kLiveOnlyLayer = 10;
 
 struct PlayerRigSettings {
   float calibrationTime = 1.5f;  // seconds the T-pose is held

@@ -1,19 +1,29 @@
 #include "scenes/score_boards.h"
 
+#include "bodies/rigged_avatar.h"
 #include "flow/best_scores.h"
+#include "flow/goal_replay.h"
 #include "flow/kick_speed_readout.h"
 #include "flow/round_record.h"
 #include "platform/engine/game_object.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/skinned_mesh_renderer.h"
 #include "platform/render/text_mesh.h"
+#include "platform/render/texture2d.h"
 #include "platform/ui/text.h"
+#include "scenes/pitch.h"
+#include "scenes/pitch_textures.h"
+#include "scenes/player_rig.h"
 #include "scenes/ui_parts.h"
 
 namespace ScoreBoards {
 namespace {
 const Color kGold{1.f, 0.88f, 0.3f, 1.f};
-}
+// The replay's picture, pixels, and the board's width in metres (16:9).
+constexpr int kReplayWidth = 384, kReplayHeight = 216;
+constexpr float kBoardWidth = 8.f;
+}  // namespace
 
 KickSpeedReadout* PlaceKickReadout(Camera* headset) {
   GameObject* go = GameObject::Create("KickSpeedReadout");
@@ -40,6 +50,51 @@ GameObject* PlaceMenuBoard(const Vector3& at, const Quaternion& facing) {
   text->characterSize = 0.105f;
   text->color = kGold;
   return board;
+}
+
+GoalReplay* PlaceReplay(const PlayerRig& rig, Transform* keeper, Transform* angle) {
+  using namespace PitchLayout;
+  auto* replay = GameObject::Create("GoalReplay")->AddComponent<GoalReplay>();
+  for (auto* model : rig.avatar->gameObject()->GetComponentsInChildren<SkinnedMeshRenderer>(true))
+    replay->figures.push_back(model);
+  if (keeper)
+    for (auto* model : keeper->gameObject()->GetComponentsInChildren<SkinnedMeshRenderer>(true)) {
+      model->gameObject()->layer = kLiveOnlyLayer;
+      replay->figures.push_back(model);
+    }
+  replay->tvCamera = angle;
+  replay->ballDiameter = 2 * Pitch::kBallRadius;
+  replay->ballLook = Material::Create();
+  replay->ballLook->SetMainTexture(PitchTextures::Football());
+  replay->ballLook->emission = 0.3f;
+
+  auto picture = Texture2D::CreateRenderTarget(kReplayWidth, kReplayHeight);
+  GameObject* eye = GameObject::Create("ReplayCamera");
+  auto* camera = eye->AddComponent<Camera>();
+  camera->targetTexture = picture;
+  camera->fieldOfView = 45.f;
+  camera->cullingMask =
+      ~((1 << kAvatarBodyLayer) | (1 << kAvatarHeadLayer) | (1 << kLiveOnlyLayer));
+  replay->replayCamera = camera;
+
+  // Above the stand behind the goal, on the left of the player's view of it, turned to him.
+  GameObject* board = GameObject::Create("ReplayBoard");
+  board->layer = kLiveOnlyLayer;
+  board->transform()->SetPositionAndRotation({-9.f, kGrassY + 8.f, kGoalLineZ - 11.f},
+                                             Quat::Euler(0, 180, 0));
+  auto* screen = board->AddComponent<MeshRenderer>(PrimitiveType::Quad);
+  screen->size = {kBoardWidth, kBoardWidth * kReplayHeight / kReplayWidth, 1.f};
+  screen->material()->unlit = true;
+  screen->material()->SetMainTexture(picture);
+  GameObject* caption = GameObject::Create("ReplayCaption", board->transform());
+  caption->layer = kLiveOnlyLayer;
+  caption->transform()->SetLocalPosition(
+      {0, kBoardWidth * kReplayHeight / kReplayWidth / 2 + 0.4f, 0});
+  auto* text = caption->AddComponent<TextMesh>("REPLAY");
+  text->characterSize = 0.6f;
+  text->color = kGold;
+  replay->board = board;
+  return replay;
 }
 
 RoundRecord* PlaceRoundRecord(const ShotBoard::Objects& board) {

@@ -8,8 +8,11 @@
 
 class Camera;
 class GameObject;
+class GoalReplay;
 class KickSpeedReadout;
 class RoundRecord;
+class Transform;
+struct PlayerRig;
 
 namespace ScoreBoards {
 // "KickSpeedReadout": the 3D text that stands near each kicked ball's path, turned to the
@@ -20,4 +23,9 @@ KickSpeedReadout* PlaceKickReadout(Camera* headset);
 GameObject* PlaceMenuBoard(const Vector3& at, const Quaternion& facing);
 // "RoundRecord" with a line under each final table of the shot board.
 RoundRecord* PlaceRoundRecord(const ShotBoard::Objects& board);
+// "GoalReplay": the replay board "ReplayBoard" high in the stands behind the goal, on the
+// left, its camera "ReplayCamera" (seen from `angle`, the TV camera's transform), keeping the
+// poses of the player's avatar and of every figure under `keeper`. Puts the keeper's models
+// on kLiveOnlyLayer. All borrowed.
+GoalReplay* PlaceReplay(const PlayerRig& rig, Transform* keeper, Transform* angle);
 }  // namespace ScoreBoards

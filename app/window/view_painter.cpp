@@ -17,6 +17,7 @@ void PaintEye(GlRenderer& renderer, Viewport vp, float eyeOffset, bool lens) {
 bool SeenThroughLens() { return !Camera::developerView() && VrRuntime::DisplayEnabled(); }
 
 void PaintView(GlRenderer& renderer, Viewport picture, bool stereo) {
+  renderer.DrawCameraTargets();  // what boards in the scene show, before the eyes see them
   const bool lens = SeenThroughLens();
   if (!stereo) {
     PaintEye(renderer, picture, 0.f, lens);

@@ -21,7 +21,7 @@ Camera* Camera::main() {
   for (GameObject* go : Engine::Current().objects()) {
     if (!go || !go->activeInHierarchy()) continue;
     for (Camera* c : go->GetComponents<Camera>()) {
-      if (!c->enabled() || c == g_developerView) continue;
+      if (!c->enabled() || c == g_developerView || c->targetTexture) continue;
       if (go->CompareTag("MainCamera")) return c;
       if (!first) first = c;
     }

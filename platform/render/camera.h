@@ -1,12 +1,14 @@
 // Cameras. The view comes from the active camera: the developer view when one is chosen
 // (--camera third-person|free), else the first active and enabled camera tagged
-// "MainCamera", else the first active and enabled camera. Game code switches views by
+// "MainCamera", else the first active and enabled camera (cameras that draw into a texture
+// left out). Game code switches views by
 // enabling and disabling cameras or their objects.
 #pragma once
 
 #include "platform/engine/component.h"
 #include "platform/math/vecmath.h"
 #include "platform/render/color.h"
+#include "platform/render/texture2d.h"
 
 enum class CameraClearFlags { SolidColor, Skybox };
 
@@ -22,8 +24,16 @@ class Camera : public Component {
   // Eye separation of the side-by-side stereo view, metres.
   float stereoSeparation = 0.064f;
   // The object layers this camera draws, one bit per layer (GameObject::layer); all by default.
+  // Objects on kTargetOnlyLayer are drawn only by cameras that draw into a texture.
   int cullingMask = ~0;
-  bool Draws(int layer) const { return layer >= 0 && layer < 32 && (cullingMask >> layer) & 1; }
+  static constexpr int kTargetOnlyLayer = 30;
+  bool Draws(int layer) const {
+    if (layer == kTargetOnlyLayer && !targetTexture) return false;
+    return layer >= 0 && layer < 32 && (cullingMask >> layer) & 1;
+  }
+  // When set (a Texture2D::CreateRenderTarget), the camera draws into this texture whenever a
+  // picture is made (GlRenderer::DrawCameraTargets), and it is never the view's camera.
+  std::shared_ptr<Texture2D> targetTexture;
 
   // The camera the picture is drawn from (see the header comment), or null.
   static Camera* main();

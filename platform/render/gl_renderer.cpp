@@ -117,6 +117,12 @@ struct GpuTexture {
   uint64_t version = ~0ull;
 };
 
+// A framebuffer a camera draws a render-target texture into.
+struct GpuTarget {
+  std::weak_ptr<Texture2D> source;
+  GLuint fbo = 0, color = 0, depth = 0;
+};
+
 struct GpuCustomMesh {
   std::weak_ptr<const MeshData> source;
   GpuMesh mesh;
@@ -146,6 +152,7 @@ struct GlRenderer::Impl {
   GpuMesh unitQuad;  // 0..1 in XY, for texts in the scene
   GLuint flatVao = 0, flatVbo = 0;
   std::unordered_map<const Texture2D*, GpuTexture> textures;
+  std::unordered_map<const Texture2D*, GpuTarget> targets;
   std::unordered_map<const MeshData*, GpuCustomMesh> meshes;
   std::unique_ptr<SkyPass> sky;
   std::vector<DrawItem> items;
@@ -195,8 +202,50 @@ struct GlRenderer::Impl {
     glDeleteVertexArrays(1, &m.vao);
   }
 
+  // The framebuffer of a render-target texture, made (cleared to black) on first use.
+  GpuTarget& TargetFor(const std::shared_ptr<Texture2D>& t) {
+    GpuTarget& g = targets[t.get()];
+    if (g.source.lock() == t) return g;
+    FreeTarget(g);
+    g.source = t;
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    glGenTextures(1, &g.color);
+    glBindTexture(GL_TEXTURE_2D, g.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &g.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.color, 0);
+    glGenRenderbuffers(1, &g.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, t->width(), t->height());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              g.depth);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    return g;
+  }
+
+  void FreeTarget(GpuTarget& g) {
+    if (g.fbo) glDeleteFramebuffers(1, &g.fbo);
+    if (g.depth) glDeleteRenderbuffers(1, &g.depth);
+    if (g.color) glDeleteTextures(1, &g.color);
+    g = GpuTarget{};
+  }
+
   // The texture's GL name, uploading its pixels when they changed since the last upload.
   GLuint TextureFor(const std::shared_ptr<Texture2D>& t) {
+    if (t->isRenderTarget()) {
+      GLuint id = TargetFor(t).color;
+      glBindTexture(GL_TEXTURE_2D, id);
+      return id;
+    }
     GpuTexture& g = textures[t.get()];
     if (g.source.lock() != t) {  // new, or another texture at a reused address
       if (g.id) glDeleteTextures(1, &g.id);
@@ -236,6 +285,14 @@ struct GlRenderer::Impl {
   }
 
   void DropDeadTextures() {
+    for (auto it = targets.begin(); it != targets.end();) {
+      if (it->second.source.expired()) {
+        FreeTarget(it->second);
+        it = targets.erase(it);
+      } else {
+        ++it;
+      }
+    }
     for (auto it = textures.begin(); it != textures.end();) {
       if (it->second.source.expired()) {
         if (it->second.id) glDeleteTextures(1, &it->second.id);
@@ -530,6 +587,25 @@ void GlRenderer::DrawScene(const Camera& camera, Viewport vp, float eyeOffset) {
         {lightColor.r * intensity, lightColor.g * intensity, lightColor.b * intensity, 1}};
   m.DrawItems(proj * view, eye, sky ? &*sky : nullptr);
   glDisable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::DrawCameraTargets() {
+  if (!Engine::HasCurrent()) return;
+  GLint bound = 0;
+  GLint vp[4] = {};
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+  glGetIntegerv(GL_VIEWPORT, vp);
+  for (GameObject* go : Engine::Current().objects()) {
+    if (!go || !go->activeInHierarchy()) continue;
+    for (Camera* c : go->GetComponents<Camera>()) {
+      if (!c->enabled() || !c->targetTexture) continue;
+      const std::shared_ptr<Texture2D> texture = c->targetTexture;
+      glBindFramebuffer(GL_FRAMEBUFFER, impl_->TargetFor(texture).fbo);
+      DrawScene(*c, {0, 0, texture->width(), texture->height()});
+    }
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+  glViewport(vp[0], vp[1], vp[2], vp[3]);
 }
 
 int GlRenderer::lastSceneDrawCalls() const { return impl_->drawCalls; }

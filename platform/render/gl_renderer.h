@@ -30,6 +30,10 @@ class GlRenderer {
   // shifts the eye along the camera's right axis (stereo), metres.
   void DrawScene(const Camera& camera, Viewport vp, float eyeOffset = 0.f);
   void Clear(Viewport vp, Color c);
+  // Draws every active and enabled camera that has a targetTexture into that texture (a
+  // framebuffer of the texture's size kept for it), then binds back the framebuffer and the
+  // viewport that were bound. Call once per picture, before the view.
+  void DrawCameraTargets();
 
   // Flat drawing over the viewport, in viewport pixels (x right, y up from the lower left),
   // blended by alpha, without depth.

@@ -18,6 +18,6 @@ class TextMesh : public Renderer {
   std::string text;
   TextAnchor anchor = TextAnchor::MiddleCenter;
   float characterSize = 0.1f;  // metres per line height at scale 1
-  float maxWidth = 0;  // > 0: a wider text is drawn smaller to fit (metres at scale 1)
+  float maxWidth = 0;          // > 0: a wider text is drawn smaller to fit (metres at scale 1)
   Color color = Colors::white;
 };

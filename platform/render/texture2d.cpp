@@ -44,6 +44,17 @@ std::shared_ptr<Texture2D> Texture2D::CreateLazy(int width, int height, Maker ma
   return std::shared_ptr<Texture2D>(new Texture2D(width, height, mipChain, std::move(maker)));
 }
 
+std::shared_ptr<Texture2D> Texture2D::CreateRenderTarget(int width, int height) {
+  auto black = [](Texture2D& t) {
+    for (int y = 0; y < t.height(); ++y)
+      for (int x = 0; x < t.width(); ++x) t.SetPixel(x, y, Colors::black);
+  };
+  std::shared_ptr<Texture2D> t = CreateLazy(width, height, black);
+  t->renderTarget_ = true;
+  t->filterMode = FilterMode::Bilinear;
+  return t;
+}
+
 uint64_t Texture2D::PixelsMade() { return pixelsMade.load(std::memory_order_relaxed); }
 
 void Texture2D::Allocate() const {
@@ -139,6 +150,7 @@ void Texture2D::Apply() {
 }
 
 bool Texture2D::HasTransparency() const {
+  if (renderTarget_) return false;
   Make();
   if (transparencyVersion_ != version_) {
     transparent_ = false;

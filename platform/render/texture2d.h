@@ -34,6 +34,10 @@ class Texture2D {
   using Maker = std::function<void(Texture2D&)>;
   static std::shared_ptr<Texture2D> CreateLazy(int width, int height, Maker maker,
                                                bool mipChain = false);
+  // A texture that a camera draws into (Camera::targetTexture): the GL renderer keeps its
+  // pixels on the GPU and draws them when a picture is made. Read on the CPU it is opaque black.
+  static std::shared_ptr<Texture2D> CreateRenderTarget(int width, int height);
+  bool isRenderTarget() const { return renderTarget_; }
   // Pixels drawn by makers so far in this process (tests).
   static uint64_t PixelsMade();
   ~Texture2D();
@@ -92,4 +96,5 @@ class Texture2D {
   uint64_t version_ = 0;
   mutable uint64_t transparencyVersion_ = ~0ull;
   mutable bool transparent_ = true;
+  bool renderTarget_ = false;
 };

@@ -123,6 +123,42 @@ TEST_F(RendererTest, TexturePixelsAppearWhereTheQuadShowsThem) {
   EXPECT_TRUE(IsBackground(AtWorld(px, {1.5f, 0.f, 3.f})));
 }
 
+// A camera with a target texture draws into it when the targets are drawn, never into the
+// view, and only it draws the target-only layer; a quad shows its picture in the view.
+TEST_F(RendererTest, ACameraDrawsIntoItsTargetTextureAndTheViewShowsIt) {
+  Camera* view = MakeCamera();
+  GameObject* eye = GameObject::Create("BoardCamera");
+  eye->transform()->SetPosition({0.f, 0.f, 100.f});  // looking at a red box of its own
+  Camera* boardCamera = eye->AddComponent<Camera>();
+  boardCamera->clearFlags = CameraClearFlags::SolidColor;
+  boardCamera->backgroundColor = Colors::green;
+  boardCamera->targetTexture = Texture2D::CreateRenderTarget(32, 32);
+  boardCamera->cullingMask = 1 << Camera::kTargetOnlyLayer;
+  EXPECT_EQ(Camera::main(), view) << "a camera drawing into a texture is never the view's";
+  MeshRenderer* red = Shape("Red", PrimitiveType::Box, {0.f, 0.f, 104.f}, Colors::red);
+  red->sharedMaterial()->unlit = true;
+  red->transform()->SetLocalScale({3.f, 3.f, 1.f});
+  red->gameObject()->layer = Camera::kTargetOnlyLayer;
+  MeshRenderer* board = Shape("Board", PrimitiveType::Quad, {0.f, 0.f, 3.f}, Colors::white);
+  board->transform()->SetLocalScale({2.f, 2.f, 1.f});
+  board->sharedMaterial()->unlit = true;
+  board->sharedMaterial()->SetMainTexture(boardCamera->targetTexture);
+  MeshRenderer* beside = Shape("Beside", PrimitiveType::Box, {1.5f, 0.f, 4.f}, Colors::red);
+  beside->gameObject()->layer = Camera::kTargetOnlyLayer;
+
+  target->Bind();
+  renderer->DrawCameraTargets();
+  renderer->DrawScene(*view, {0, 0, kWidth, kHeight});
+  auto px = target->ReadPixels();
+  EXPECT_EQ(AtWorld(px, {0.f, 0.f, 3.f}), (Color32{255, 0, 0, 255})) << "the box seen again";
+  EXPECT_EQ(AtWorld(px, {-0.9f, 0.9f, 3.f}), (Color32{0, 255, 0, 255})) << "its background";
+  EXPECT_TRUE(IsBackground(AtWorld(px, {1.5f, 0.f, 4.f}))) << "the view leaves the layer out";
+  boardCamera->SetEnabled(false);
+  board->sharedMaterial()->SetMainTexture(Texture2D::CreateRenderTarget(32, 32));
+  EXPECT_EQ(AtWorld(Draw(), {0.f, 0.f, 3.f}), (Color32{0, 0, 0, 255}))
+      << "a target no camera drew is black";
+}
+
 TEST_F(RendererTest, TextureChangesShowOnlyAfterApply) {
   MakeCamera();
   auto tex = Texture2D::Create(1, 1, TextureFormat::RGBAFloat);
