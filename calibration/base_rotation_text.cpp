@@ -7,6 +7,7 @@
 #include <vector>
 
 namespace {
+constexpr double kUnitTolerance = 1e-3;  // of a stored rotation's length
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 int Sextet(char c) {
@@ -109,6 +110,12 @@ Decoded Decode(std::string_view text) {
   const double len = std::sqrt(double(x) * x + double(y) * y + double(z) * z + double(w) * w);
   if (!(len > 1e-6)) {
     d.error = "holds no rotation";
+    return d;
+  }
+  if (std::fabs(len - 1) > kUnitTolerance) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", len);
+    d.error = std::string("holds a rotation that is not of unit length (") + buf + ")";
     return d;
   }
   const Quaternion q(float(w / len), float(x / len), float(y / len), float(z / len));

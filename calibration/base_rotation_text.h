@@ -3,8 +3,8 @@
 // Only the yaw of a stored rotation is used.
 //
 // The text comes from outside (a configuration value kept across runs): Decode accepts it only
-// when it is Base64 of at least 16 bytes whose first four floats are finite and make a usable
-// rotation (not all but zero); anything else is refused with a reason.
+// when it is Base64 of at least 16 bytes whose first four floats are finite and make a rotation
+// (of unit length, within 0.001); anything else is refused with a reason.
 #pragma once
 
 #include <stdexcept>

@@ -51,7 +51,11 @@ void IMURotation::LoadBaseRotation() {
   Debug::Log("Config value: " + text);
   if (text.empty()) return;
   BaseRotationText::Decoded d = BaseRotationText::Decode(text);
-  if (!d.ok) throw StoredRotationError("stored " + ROOM_BASE_ROTATION + " refused: " + d.error);
+  if (!d.ok) {
+    Debug::LogWarning("engine: stored value " + ROOM_BASE_ROTATION + " set aside (" + d.error +
+                      ")");
+    throw StoredRotationError("stored " + ROOM_BASE_ROTATION + " refused: " + d.error);
+  }
   baseRotation = d.yaw;
   Debug::Log("baseRotation: " + BaseRotationText::Text(baseRotation));
 }

@@ -5,6 +5,7 @@
 #include "calibration/base_rotation_text.h"
 #include "calibration/device_motion.h"
 #include "platform/engine/application.h"
+#include "platform/engine/debug_log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/time.h"
@@ -68,7 +69,11 @@ void SensorRotation::LoadBaseRotation() {
   const std::string text = nuitrack::Nuitrack::GetConfigValue(ROOM_BASE_ROTATION);
   if (text.empty()) return;
   BaseRotationText::Decoded d = BaseRotationText::Decode(text);
-  if (!d.ok) throw StoredRotationError("stored " + ROOM_BASE_ROTATION + " refused: " + d.error);
+  if (!d.ok) {
+    Debug::LogWarning("engine: stored value " + ROOM_BASE_ROTATION + " set aside (" + d.error +
+                      ")");
+    throw StoredRotationError("stored " + ROOM_BASE_ROTATION + " refused: " + d.error);
+  }
   baseRotation = d.yaw;
 }
 

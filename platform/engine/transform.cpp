@@ -4,6 +4,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <stdexcept>
 
+#include "platform/engine/debug_log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 
@@ -55,14 +56,31 @@ void Transform::UpdateInverse() const {
   inverse_.version = world_.version;
 }
 
+bool Transform::Refuse(const char* what) {
+  if (!refusedPose_) {
+    refusedPose_ = true;
+    std::string path = name();
+    for (const Transform* a = parent_; a; a = a->parent_) path = a->name() + "/" + path;
+    Debug::LogError("engine: " + path + ": a " + what +
+                    " that is not finite (or beyond 1e9) refused; the old pose is kept");
+  }
+  return false;
+}
+
 void Transform::SetPosition(const Vector3& p) {
-  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  if (!Fits(p, "position")) return;
+  const Vector3 local = parent_ ? parent_->InverseTransformPoint(p) : p;
+  if (!Fits(local, "position")) return;
+  localPosition_ = local;
   Moved();
 }
 
 void Transform::SetRotation(const Quaternion& q) {
+  if (!Fits(q)) return;
   // The conjugate turns back as the inverse does, only scaled; normalising drops the scale.
-  localRotation_ = Quat::Normalize(parent_ ? glm::conjugate(parent_->rotation()) * q : q);
+  const Quaternion local = parent_ ? glm::conjugate(parent_->rotation()) * q : q;
+  if (!Fits(local)) return;
+  localRotation_ = Quat::Normalize(local);
   Moved();
 }
 

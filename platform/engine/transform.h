@@ -1,6 +1,11 @@
 // Position, rotation and scale of a scene object, relative to its parent.
+//
+// A pose is never made of numbers that are not finite (or beyond kMaxCoordinate, whose sums
+// up a parent chain could overflow): a write of one is refused, the old pose kept, and the
+// first refusal for an object is an error line in the log naming it.
 #pragma once
 
+#include <cmath>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -13,15 +18,19 @@ class Transform final : public Component {
   Vector3 localPosition() const { return localPosition_; }
   Quaternion localRotation() const { return localRotation_; }
   Vector3 localScale() const { return localScale_; }
+  static constexpr float kMaxCoordinate = 1e9f;  // metres, and a scale's factor
   void SetLocalPosition(const Vector3& p) {
+    if (!Fits(p, "position")) return;
     localPosition_ = p;
     Moved();
   }
   void SetLocalRotation(const Quaternion& q) {
+    if (!Fits(q)) return;
     localRotation_ = Quat::Normalize(q);
     Moved();
   }
   void SetLocalScale(const Vector3& s) {
+    if (!Fits(s, "scale")) return;
     localScale_ = s;
     Moved();
   }
@@ -110,6 +119,19 @@ class Transform final : public Component {
     if (World().version != inverse_.version) UpdateInverse();
     return inverse_;
   }
+  // Whether a pose value may be written; false (after the object's first error line) if not.
+  bool Fits(const Vector3& v, const char* what) {
+    if (std::fabs(v.x) <= kMaxCoordinate && std::fabs(v.y) <= kMaxCoordinate &&
+        std::fabs(v.z) <= kMaxCoordinate)
+      return true;
+    return Refuse(what);
+  }
+  bool Fits(const Quaternion& q) {
+    const float n = q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z;
+    if (n > 1e-12f && n <= 1e12f) return true;  // also false for a NaN or an infinity
+    return Refuse("rotation");
+  }
+  bool Refuse(const char* what);
   void UpdateWorld() const;
   void UpdateLinear() const;
   void UpdateInverse() const;
@@ -130,6 +152,7 @@ class Transform final : public Component {
   Vector3 localScale_{1.f};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  bool refusedPose_ = false;  // an unfit pose was refused (reported once)
   static inline unsigned long long changeCount_ = 0;
   static inline unsigned long long worldVersions_ = 0;
 };

@@ -23,8 +23,10 @@ std::string FreeAsideName(const std::string& path) {
   return aside;
 }
 
+}  // namespace
+
 // The text values of a JSON object; a value of another kind is left out with a warning.
-SimConfigFile::Values ValuesOf(const std::string& path, const std::string& text) {
+SimConfigFile::Values SimConfigFile::Parse(const std::string& path, const std::string& text) {
   const nlohmann::json j = nlohmann::json::parse(text);
   if (!j.is_object()) throw std::runtime_error("not a JSON object");
   SimConfigFile::Values values;
@@ -37,7 +39,6 @@ SimConfigFile::Values ValuesOf(const std::string& path, const std::string& text)
   }
   return values;
 }
-}  // namespace
 
 std::string SimConfigFile::BesidePreferences(const std::string& prefsPath) {
   fs::path p(prefsPath);
@@ -63,7 +64,7 @@ SimConfigFile::Values SimConfigFile::Read() {
   }
   try {
     if (!f.ok()) throw std::runtime_error("it " + f.why);
-    return ValuesOf(path_, f.text);
+    return Parse(path_, f.text);
   } catch (const std::exception& e) {
     const std::string aside = FreeAsideName(path_);
     fs::rename(path_, aside, ec);

@@ -30,6 +30,9 @@ class SimConfigFile {
 
   // The values stored (empty when there is no usable file).
   Values Read();
+  // The values of a file's text (`path` names it in the warnings); throws std::exception
+  // when the text is not one JSON object.
+  static Values Parse(const std::string& path, const std::string& text);
   // Replaces the stored values now; false (after a warning) when it could not.
   bool Write(const Values& values);
 

@@ -28,7 +28,6 @@ TEST(BaseRotationText, OnlyTheYawOfAStoredRotationIsKept) {
   const Case cases[] = {
       {"AAAAAO6DhD4AAAAA6kZ3PwAA4EA=", 30},  // 20 bytes: the first 16 count
       {" AAAAAO6DhD4A\nAAAA6kZ3Pw== ", 30},  // blanks are skipped
-      {"AAAAAMrySXEAAAAAyvJJcQ==", 90},      // huge but finite: normalised
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -60,6 +59,7 @@ TEST(BaseRotationText, RefusesWhatIsNotAStoredRotation) {
       {"AADAfwAAAAAAAAAAAACAPw==", "holds a number that is not finite"},  // NaN
       {"AACAfwAAAAAAAAAAAACAPw==", "holds a number that is not finite"},  // infinity
       {"AAAAAAAAAAAAAAAAAAAAAA==", "holds no rotation"},
+      {"AAAAAMrySXEAAAAAyvJJcQ==", "holds a rotation that is not of unit length (1.41421e+30)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -15,6 +15,7 @@
 #include "platform/engine/transform.h"
 #include "platform/render/camera.h"
 #include "tests/calibration/phone_motion_fixture.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -86,9 +87,12 @@ TEST_F(PhoneView, ABrokenStoredValueOrAFailingRuntimeIsIgnored) {
       "AACAfwAAAAAAAAAAAACAPw==",  // x is infinite
       "AAAAAAAAAAAAAAAAAAAAAA==",  // all zero: no rotation
       "AAAAAAAAAAAAAAAAAACAP==A",  // padding inside
+      "AAAAAMrySXEAAAAAyvJJcQ==",  // finite, but no rotation of unit length
   };
   for (const char* text : texts) {
     SCOPED_TRACE(text);
+    const int warned =
+        GameLog::Get().CountCaptured("engine: stored value RoomBaseRotation set aside (", true);
     SensorRotation::ResetClassState();
     Sensors(false);  // no jump of the head between the cases
     runtime->SetConfigValue(SensorRotation::ROOM_BASE_ROTATION, text);
@@ -97,6 +101,9 @@ TEST_F(PhoneView, ABrokenStoredValueOrAFailingRuntimeIsIgnored) {
     // InitRotation skipped: the estimate starts from the identity, not from the compass's 60.
     EXPECT_GT(Quat::Angle(view->rotation, Quat::Euler(0, -60, 0)), 50.f);
     EXPECT_EQ(Stored(SensorRotation::ROOM_BASE_ROTATION), text);  // left as it was
+    EXPECT_EQ(
+        GameLog::Get().CountCaptured("engine: stored value RoomBaseRotation set aside (", true),
+        warned + 1);
     // The frame update runs on: the correction pulls the estimate to the compass.
     Hold(Quat::Euler(0, 120, 0), 4);
     EXPECT_TRUE(Finite(View()));

@@ -1,9 +1,14 @@
 // Scene objects: transforms, lookups, destruction, scene loads, templates, singletons.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <string>
+
 #include "platform/engine/engine.h"
 #include "platform/engine/prefab.h"
 #include "platform/engine/singleton.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 void ExpectVec(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
@@ -88,8 +93,7 @@ Vector3 ToLocalOneStepAtATime(const Transform* t, const Vector3& world) {
   Vector3 p = t->parent() ? ToLocalOneStepAtATime(t->parent(), world) : world;
   Vector3 r = Quat::Inverse(t->localRotation()) * (p - t->localPosition());
   Vector3 s = t->localScale();
-  return {s.x != 0.f ? r.x / s.x : 0.f, s.y != 0.f ? r.y / s.y : 0.f,
-          s.z != 0.f ? r.z / s.z : 0.f};
+  return {s.x != 0.f ? r.x / s.x : 0.f, s.y != 0.f ? r.y / s.y : 0.f, s.z != 0.f ? r.z / s.z : 0.f};
 }
 
 // The kept world-to-local inverse follows every change up the chain, for turned and unevenly
@@ -137,6 +141,67 @@ TEST_F(Objects, InversesFollowEveryChangeUpTheChain) {
   a->SetPositionAndRotation({-2, 0, 5}, Quat::Euler(0, -70, 0));
   c->SetPosition({4, 4, 4});
   ExpectVec(c->position(), {4, 4, 4});
+}
+
+// A pose that is not finite (or so large that a parent chain's sums could overflow) is never
+// written: each setter keeps the old pose, and the object is named once in an error line.
+TEST_F(Objects, APoseThatIsNotFiniteIsRefusedAndTheOldPoseKept) {
+  ScopedLogCapture log;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  GameObject* root = GameObject::Create("Avatar");
+  GameObject* bone = GameObject::Create("Head", root->transform());
+  Transform* t = bone->transform();
+  t->SetLocalPosition({0, 1.6f, 0});
+  t->SetLocalRotation(Quat::Euler(0, 30, 0));
+  const struct {
+    const char* what;
+    void (*write)(Transform*, float);
+  } writes[] = {
+      {"local position",
+       [](Transform* t, float v) {
+         t->SetLocalPosition({v, 0, 0});
+       }},
+      {"position",
+       [](Transform* t, float v) {
+         t->SetPosition({0, v, 0});
+       }},
+      {"local rotation",
+       [](Transform* t, float v) {
+         t->SetLocalRotation({v, 0, 0, 1});
+       }},
+      {"rotation",
+       [](Transform* t, float v) {
+         t->SetRotation({1, 0, v, 0});
+       }},
+      {"local scale",
+       [](Transform* t, float v) {
+         t->SetLocalScale({1, 1, v});
+       }},
+      {"translate",
+       [](Transform* t, float v) {
+         t->Translate({0, 0, v});
+       }},
+  };
+  for (const auto& w : writes) {
+    for (float bad : {nan, inf, -inf, 3.4e38f}) {
+      SCOPED_TRACE(std::string(w.what) + " " + std::to_string(bad));
+      w.write(t, bad);
+      ExpectVec(t->position(), {0, 1.6f, 0});
+      EXPECT_LT(Quat::Angle(t->rotation(), Quat::Euler(0, 30, 0)), 0.01f);
+      ExpectVec(t->localScale(), {1, 1, 1});
+    }
+  }
+  EXPECT_EQ(GameLog::Get().CountCaptured("engine: Avatar/Head: a position that is not finite (or "
+                                         "beyond 1e9) refused; the old pose is kept"),
+            1);
+  EXPECT_EQ(GameLog::Get().CountCaptured("engine: Avatar/Head: ", true), 1);
+  // A huge parent does not let a finite local value overflow into the world pose.
+  root->transform()->SetLocalScale({1e9f, 1e9f, 1e9f});
+  t->SetLocalPosition({1e9f, 0, 0});
+  EXPECT_TRUE(std::isfinite(t->position().x));
+  t->SetLocalPosition({0, 2, 0});  // a fit value is written as before
+  ExpectVec(t->localPosition(), {0, 2, 0});
 }
 
 TEST_F(Objects, LookAtPointsForwardAtTheTarget) {
