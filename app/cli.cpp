@@ -190,6 +190,12 @@ const OptionRow kOptions[] = {
      }},
     {"--stereo", nullptr, "side-by-side stereo view",
      [](Options& o, const std::string&) { o.stereo = true; }},
+    {"--difficulty", "easy|normal|hard",
+     "the arcade keeper's and wall's skill (default: the stored\nchoice, else normal); stored in "
+     "the preferences",
+     [](Options& o, const std::string& v) {
+       o.difficulty = OneOf(v, {"easy", "normal", "hard"});
+     }},
     {"--language", "en|ru",
      "language of the captions (default: the stored choice, else the\nlocale's); stored in the "
      "preferences",

@@ -39,7 +39,8 @@ struct Options {
   std::string dumpScene;
   std::string camera;  // "" = headset, third-person, free, tv
   bool stereo = false;
-  std::string language;  // "" = the stored choice, else the locale's
+  std::string language;       // "" = the stored choice, else the locale's
+  std::string difficulty;     // "" = the stored choice, else normal
   bool debugOverlay = false;  // the statistics line and the frame-rate meter shown
   bool help = false;
   bool version = false;

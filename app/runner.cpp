@@ -13,6 +13,7 @@
 #include "calibration/t_pose_calibration.h"
 #include "flow/best_scores.h"
 #include "flow/debug_overlay.h"
+#include "flow/difficulty.h"
 #include "platform/android/android_bridge.h"
 #include "platform/engine/debug_log.h"
 #include "platform/engine/engine.h"
@@ -52,6 +53,14 @@ void OpenPreferences(const Options& o) {
   } catch (const PreferencesRefused& e) {
     throw CliError(e.what());
   }
+}
+
+// The command line's difficulty is kept for later runs; without one the stored one applies.
+void ChooseDifficulty(const std::string& option) {
+  if (option.empty())
+    Difficulty::Load();
+  else
+    Difficulty::Set(*Difficulty::Parse(option));
 }
 
 // A log that can no longer be written ends the run as a failure.
@@ -111,6 +120,7 @@ static int RunWithOpenLog(const Options& o, const std::function<void(Engine&)>& 
     for (auto& m : modules) m->ReadInput(o);
     OpenPreferences(o);
     ChooseLanguage(o.language);
+    ChooseDifficulty(o.difficulty);
     uint64_t seed = o.seed ? *o.seed : ClockSeed();
     Random::InitState(seed);
     Debug::Log("engine: seed " + std::to_string(seed));

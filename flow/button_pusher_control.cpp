@@ -1,10 +1,12 @@
 #include "flow/button_pusher_control.h"
 
+#include <optional>
 #include <stdexcept>
 
 #include "ball/ball_drop_script.h"
 #include "ball/new_ball_kick_control.h"
 #include "calibration/sensor_rotation.h"
+#include "flow/difficulty.h"
 #include "platform/engine/debug_log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/random.h"
@@ -149,6 +151,9 @@ void ButtonPusherControl::Press(GameObject* pressed) {
     SceneManager::LoadScene("changeModeScene");
   } else if (name == "Button") {
     startGameEvent.Raise();
+  } else if (std::optional<DifficultyLevel> level = Difficulty::ForButton(name)) {
+    Difficulty::Set(*level);
+    Debug::Log(std::string("engine: keeper ") + Difficulty::Name(*level));
   } else if (name == "TutorialNextButton") {
     tutorialNextPressed.Raise();
     StartCoroutine(ButtonsCooldown(kCooldown, pressed));

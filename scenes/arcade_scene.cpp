@@ -9,9 +9,12 @@
 #include "ball/ball_manager.h"
 #include "ball/new_ball_kick_control.h"
 #include "ball/score_manager.h"
+#include "bodies/humanoid_inv_kinematic.h"
 #include "bodies/rigged_avatar.h"
 #include "flow/button_pusher_control.h"
+#include "flow/keeper_skill.h"
 #include "platform/engine/engine.h"
+#include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
@@ -99,6 +102,21 @@ void PlaceHeadOnlyDelivery(const Pitch::Objects& pitch, Transform* player, const
   drop->gate = pitch.centerOfGate;
 }
 
+// After the round flow, whose start sets the head-only keeper's move factor.
+void PlaceKeeperSkill(const KeeperFigures::Placed& figures) {
+  auto* skill = GameObject::Create("KeeperSkill")->AddComponent<KeeperSkill>();
+  Transform* keeper = figures.keeperModel->GetChild(0);
+  skill->keeper = keeper->gameObject()->GetComponent<HumanoidInvKinematic>();
+  if (Transform* zone = figures.keeperModel->Find("GoalKeeperTrigger"))
+    skill->keeperZone = zone->gameObject()->GetComponent<BoxCollider>();
+  if (Transform* zone = figures.wallGuys->transform()->Find("WallSlot0/WallTrigger"))
+    skill->wallZone = zone->gameObject()->GetComponent<BoxCollider>();
+  // Headed balls come at the keeper at about half a kick's speed: head-only he slides at most
+  // half as far per pass, so that a header placed away from his middle can beat him.
+  skill->headOnlySpeed = 0.33f;
+  skill->headOnlyReach = 0.92f;
+}
+
 void PlaceGaze(const PlayerRig& rig) {
   GazeButtons::AddGaze(rig.camera->gameObject(), GazeButtons::DwellSlider());
   GameObject* back = GazeButtons::Button("BackButton", "Menu", nullptr, kBackButtonSpot,
@@ -129,6 +147,7 @@ void BuildArcadeScene() {
 
   const ShotBoard::Objects board = ShotBoard::Place();
   GameModeChanger* round = RoundFlow::Place(rig, board);
+  PlaceKeeperSkill(figures);
   ScoreBoards::PlaceRoundRecord(board);
   ScoreBoards::PlaceKickReadout(rig.camera);
   // The arcade has no TV camera: its goals are seen again from a broadcast spot high behind

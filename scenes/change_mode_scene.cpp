@@ -8,10 +8,12 @@
 // behind the player (below the TV camera's view): a view that faces the wrong way (the phone's
 // forward chosen backwards) shows it straight ahead, and pressing it turns the view round.
 #include "flow/button_pusher_control.h"
+#include "flow/difficulty_buttons.h"
 #include "platform/engine/engine.h"
 #include "platform/render/camera.h"
 #include "platform/render/color.h"
 #include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "scenes/gaze_buttons.h"
@@ -33,6 +35,24 @@ const Quaternion kPlayerFacing = Quat::Euler(0, 180, 0);
 struct Menu {
   GameObject* turnAround = nullptr;
 };
+
+// The keeper's difficulty in a row under the ball-speed buttons, the chosen one lit.
+void PlaceKeeperButtons(Transform* tools, const Color& grey) {
+  auto* shown = GameObject::Create("DifficultyButtons")->AddComponent<DifficultyButtons>();
+  shown->other = grey;
+  const struct {
+    DifficultyLevel level;
+    const char* caption;
+    float x;
+  } keepers[] = {{DifficultyLevel::Easy, "Easy keeper", -1.f},
+                 {DifficultyLevel::Normal, "Normal keeper", 0.f},
+                 {DifficultyLevel::Hard, "Hard keeper", 1.f}};
+  for (const auto& k : keepers) {
+    GameObject* button = GazeButtons::Button(Difficulty::ButtonName(k.level), k.caption, tools,
+                                             {k.x, -0.75f, 0}, grey);
+    shown->buttons[static_cast<size_t>(k.level)] = button->GetComponent<MeshRenderer>();
+  }
+}
 
 Menu BuildMenu() {
   GameObject* panel = GameObject::Create("MenuPanel");
@@ -58,6 +78,7 @@ Menu BuildMenu() {
                                         {0, 0, 0}, grey, "turn_around");
   GazeButtons::Button("mass+", "Faster balls", tools->transform(), {1.5f, 0.f, 0}, grey);
   GazeButtons::Button("mass-", "Slower balls", tools->transform(), {-1.5f, 0.f, 0}, grey);
+  PlaceKeeperButtons(tools->transform(), grey);
   return menu;
 }
 

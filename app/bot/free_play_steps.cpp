@@ -43,6 +43,7 @@ constexpr double kLastBallSeconds = 5;   // after the last ball of a limited run
 // weak.
 constexpr float kAimErrorDegrees = 3.f;
 constexpr float kMissHitChance = 0.1f;
+constexpr float kHeaderSideError = 0.35f, kHeaderHeightError = 0.25f;  // metres, one sigma
 
 // About normal, one sigma 1 (three uniform draws added).
 float Spread() {
@@ -165,9 +166,14 @@ std::optional<double> AimHeader(FreePlay& fp, Bot& bot, const Bot::Context& c, B
   // post, chosen once per ball.
   std::optional<Vector3> aimed = fp.aim ? fp.aim() : std::nullopt;
   const float side = Random::Range(kHeaderAimFrom, kAimHalfWidth);
-  const Vector3 target =
-      aimed ? *aimed
-            : b->CenterOfGate->position() + Vector3{Random::value() < 0.5f ? -side : side, 0, 0};
+  // In the arcade a person's header goes off the chosen point by some 0.35 m to the side and
+  // 0.25 m in height (one sigma).
+  const Vector3 spread =
+      active ? Vector3{Spread() * kHeaderSideError, Spread() * kHeaderHeightError, 0}
+             : Vector3{0.f};
+  const Vector3 target = aimed ? *aimed
+                               : b->CenterOfGate->position() +
+                                     Vector3{Random::value() < 0.5f ? -side : side, 0, 0} + spread;
   const float tolerance = aimed ? 0.6f : 1.f;  // a zombie's body; the goal mouth
   HeadMoves(*head, target, fp.moves);
   fp.heads.clear();

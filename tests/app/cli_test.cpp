@@ -29,8 +29,8 @@ TEST(CommandLine, MirroringAddressesAndPace) {
   EXPECT_EQ(d.mirrorBind, "0.0.0.0");
   EXPECT_EQ(d.mirrorPort, 15000);
   EXPECT_FALSE(d.realtime);
-  Options o = ParseCommandLine({"--mirror-to", "255.255.255.255:15000", "--mirror-port",
-                                "127.0.0.1:15871", "--realtime"});
+  Options o = ParseCommandLine(
+      {"--mirror-to", "255.255.255.255:15000", "--mirror-port", "127.0.0.1:15871", "--realtime"});
   EXPECT_EQ(o.mirrorTo, "255.255.255.255:15000");
   EXPECT_EQ(o.mirrorBind, "127.0.0.1");
   EXPECT_EQ(o.mirrorPort, 15871);
@@ -55,6 +55,8 @@ TEST(CommandLine, BadWordsAreNamed) {
       {{"--wifi", "wired"}, "wired"},
       {{"--role", "judge"}, "judge"},
       {{"--vr-display", "maybe"}, "maybe"},
+      {{"--difficulty", "brutal"}, "brutal"},
+      {{"--difficulty"}, "--difficulty"},
       {{"--vr-display"}, "--vr-display"},
       {{"--mirror-to", "127.0.0.1"}, "127.0.0.1"},
       {{"--mirror-port", "70000"}, "70000"},

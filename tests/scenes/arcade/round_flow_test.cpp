@@ -2,6 +2,7 @@
 // starting, ending at the final table, restarting from it, and the free-play balls after it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "ball/attack_point_changer.h"
@@ -11,6 +12,7 @@
 #include "calibration/t_pose_calibration.h"
 #include "flow/button_pusher_control.h"
 #include "flow/game_mode_changer.h"
+#include "flow/keeper_skill.h"
 #include "platform/animation/animation_system.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/random.h"
@@ -154,7 +156,7 @@ TEST_F(RoundFlow, ACalibrationDuringTheRoundResetsTheCountWithoutARestart) {
 }
 
 // Outside the arcade (free play, the tutorial, zombies clear the flag) the changer switches
-// itself off and a calibration starts nothing; head-only it still slows the keeper.
+// itself off and a calibration starts nothing; head-only it still sets the keeper's move factor.
 TEST_F(RoundFlow, OutsideTheArcadeACalibrationDoesNothing) {
   for (bool noSensor : {false, true}) {
     SCOPED_TRACE(noSensor ? "head-only" : "sensor");
@@ -177,7 +179,11 @@ TEST_F(RoundFlow, OutsideTheArcadeACalibrationDoesNothing) {
     float keeperSpeed = 0.f;
     for (auto* ik : FindObjectsOfType<HumanoidInvKinematic>())
       if (!ik->isWall()) keeperSpeed = ik->moveFactor;
-    EXPECT_EQ(keeperSpeed == 0.09f, noSensor) << keeperSpeed;
+    // The head-only 0.09, then the keeper's skill's head-only base on it.
+    const KeeperSkill* skill = FindObjectOfType<KeeperSkill>();
+    ASSERT_TRUE(skill);
+    EXPECT_EQ(std::fabs(keeperSpeed - 0.09f * skill->headOnlySpeed) < 1e-6f, noSensor)
+        << keeperSpeed;
   }
 }
 
