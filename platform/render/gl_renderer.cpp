@@ -322,7 +322,7 @@ struct GlRenderer::Impl {
                  GL_UNSIGNED_BYTE, font.atlas().data());
     const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -477,6 +477,9 @@ void GlRenderer::Impl::DrawItems(const Matrix4x4& viewProj, const Vector3& eye,
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
+  // Nothing stays bound: a surface without a texture then samples none (llvmpipe shades it
+  // faster).
+  glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {
@@ -674,5 +677,6 @@ Rect GlRenderer::DrawText(std::string_view text, Vector2 at, TextAnchor anchor, 
 
 void GlRenderer::End2D() {
   glBindVertexArray(0);
+  glBindTexture(GL_TEXTURE_2D, 0);
   glDisable(GL_BLEND);
 }
