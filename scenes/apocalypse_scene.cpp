@@ -194,7 +194,7 @@ void BuildZombieMode() {
   // The ramp: for 45 s a zombie every 9 s at 0.3 m/s, as a game starts; then the interval
   // halves every 150 s (6.4 s at 2 minutes, 4.5 s at 3.25, 3.5 s from 4) and each minute adds
   // a third to the walking speed; from 145 s on every zombie takes two hits. Played by the bot
-  // over seeds 1-20 a game lasts 76-120 s kicking and 161-186 s heading the machines' balls.
+  // over seeds 1-20 a game lasts 91-144 s kicking and 161-181 s heading the machines' balls.
   spawner->rampAfter = 45.f;
   spawner->cooldownHalfTime = 150.f;
   spawner->respawnCooldownMin = 3.5f;
