@@ -1,7 +1,8 @@
 // Gives the arcade keeper and wall the skill of the chosen difficulty (Difficulty::Current) at
 // the scene's start: the keeper's slide limit and move factor times the level's speed, the
 // keeper's and the wall's zones reaching the level's reach as far out (each zone keeps its
-// side towards the goal; the wall's also widens about its middle). Head-only play, where the
+// side towards the goal; the wall's also widens about its middle: a wall that reacts to more of
+// the balls throws itself into more of them). Head-only play, where the
 // balls come slower off the head, starts the keeper from `headOnlySpeed` of his slide limit.
 //
 // Placed after the round flow (GameModeChanger), whose start sets the head-only keeper's move

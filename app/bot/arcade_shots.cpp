@@ -18,7 +18,8 @@ namespace {
 constexpr float kBodyHalfWidth = 0.15f;
 constexpr float kBodyLow = 0.3f, kBodyHigh = 1.5f;  // above the grass
 
-// Whether the ball's centre is inside the zone beside the figure (the trigger under its parent).
+// Whether the ball's centre is inside the zone beside the figure (the trigger under its parent):
+// the ball is then well into it, not only grazing an edge.
 bool InZoneBeside(const HumanoidInvKinematic* f, const Vector3& ball) {
   const Transform* parent = f->transform()->parent();
   if (!parent) return false;
@@ -28,7 +29,7 @@ bool InZoneBeside(const HumanoidInvKinematic* f, const Vector3& ball) {
     const auto* box = child->gameObject()->GetComponent<BoxCollider>();
     if (!box || !box->enabled()) continue;
     const Vector3 d = ball - child->position();
-    const Vector3 half = box->size() * 0.5f + Vector3{Pitch::kBallRadius};
+    const Vector3 half = box->size() * 0.5f;
     if (std::fabs(d.x) < half.x && std::fabs(d.y) < half.y && std::fabs(d.z) < half.z) return true;
   }
   return false;
