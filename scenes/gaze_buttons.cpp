@@ -53,12 +53,15 @@ GameObject* Button(const std::string& name, const std::string& caption, Transfor
 Slider* DwellSlider() {
   GameObject* canvas = UiParts::Canvas("GazeCanvas");
   GameObject* go = GameObject::Create("Slider", canvas->transform());
-  go->AddComponent<RectTransform>()->Place({0.5f, 0.f}, {0, 40}, {400, 24});
+  go->AddComponent<RectTransform>()->Place({0.5f, 0.f}, {0, 22}, {400, 24});
   go->AddComponent<Image>(Color{0.f, 0.f, 0.f, 0.5f});
   auto* slider = go->AddComponent<Slider>();
   slider->SetMinValue(0.f);
   slider->SetMaxValue(1.5f);
   slider->SetValue(1.5f);
+  slider->hiddenWhenFull = true;
+  slider->color = {0.f, 0.f, 0.f,
+                   0.55f};  // head-only the slider stays up: a bar only while a dwell runs
   GameObject* marker = UiParts::Panel("SliderMarker", go->transform(), {0.5f, 0.5f}, {0, 30},
                                       {16, 16}, Colors::white);
   marker->SetActive(false);

@@ -42,6 +42,8 @@ TextPlace PlaceOf(const Text& text, const Rect& rect, float scale) {
 void PaintNode(GlRenderer& g, const UiNode& n) {
   GameObject* go = n.object;
   const Rect rect = n.PictureRect();
+  if (auto* s = go->GetComponent<Slider>(); s && s->hiddenWhenFull && s->normalizedValue() >= 1.f)
+    return;
   const Selectable* sel = go->GetComponent<Selectable>();
   const Color tint = (sel && !sel->interactable()) ? sel->disabledTint : Colors::white;
   if (auto* img = go->GetComponent<Image>(); img && img->enabled()) {

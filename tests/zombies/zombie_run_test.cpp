@@ -193,7 +193,8 @@ TEST(ZombieRun, TheDuskPitchIsLitAndTheHeadstonesRead) {
       grassLight += (c[0] + c[1] + c[2]) / 3.0;
       green += c[1] - std::max(c[0], c[2]);
     }
-  EXPECT_GT(grassLight / n, 30) << "the grass, not nearly black";
+  // (The dwell bar, drawn full there before a dwell hid it, added a little.)
+  EXPECT_GT(grassLight / n, 27) << "the grass, not nearly black";
   EXPECT_GT(green / n, 10) << "and green";
   // The headstones in the band just below the horizon: light grey, and the carving's dark ink
   // between light stone on the same row.

@@ -26,6 +26,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/input/input.h"
+#include "platform/render/camera.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_tree.h"
 #include "platform/vr/vr_runtime.h"
@@ -321,6 +322,54 @@ void RecordTheWindowsClicks() {
       << ReadFile(d + "/pb.json");
 }
 
+// A click on a gaze button hanging in the menu presses it at once (no dwell, the pointer not
+// taken): "Free play" starts free play, and the recording played back headless does the same.
+void ClickAMenuButton() {
+  const std::string d = ScratchDir("window_menu_click");
+  std::vector<std::string> args = {"--start-scene", "changeModeScene",
+                                   "--player",      "keyboard",
+                                   "--seed",        "7",
+                                   "--seconds",     "20",
+                                   "--prefs",       d + "/pa.json",
+                                   "--log",         d + "/a.log",
+                                   "--record",      d + "/r.bin"};
+  int clickedAt = -1, frames = 0;
+  bool heldAfterClick = true;
+  auto afterFrame = [&](Engine& e) {
+    const int f = e.time().frameCount;
+    frames = f;
+    if (clickedAt < 0 && f == 20) {
+      GameObject* button = GameObject::Find("FreeMode");
+      Camera* cam = Camera::main();
+      if (!button || !cam) return e.Quit();
+      const Vector3 at = cam->WorldToScreenPoint(button->transform()->position(), Screen::width(),
+                                                 Screen::height());
+      PushClick(static_cast<int>(at.x), static_cast<int>(at.y));
+      clickedAt = f;
+    } else if (clickedAt > 0 && f == clickedAt + 3) {
+      heldAfterClick = Input::pointerHeld();
+    } else if (clickedAt > 0 && f >= clickedAt + 40) {
+      e.Quit();
+    }
+  };
+  ResetGameState();
+  const int status = RunGame(ParseCommandLine(args), afterFrame);
+  ResetGameState();
+  GameLog::Get().UseStderr();
+  ASSERT_EQ(status, 0);
+  ASSERT_GT(clickedAt, 0);
+  EXPECT_FALSE(heldAfterClick) << "a click that presses a button does not take the pointer";
+  const std::string logA = ReadFile(d + "/a.log");
+  ASSERT_EQ(ScenesLoaded(logA), "changeModeScene freeScene ") << logA;
+  EXPECT_LT(frames - clickedAt, 45) << "pressed at once, not after a 1.5 s dwell";
+
+  RunResult b = RunVrfootball("--headless --start-scene changeModeScene --player replay:" + d +
+                              "/r.bin --seed 7 --seconds " + std::to_string((frames + 1) / 60.0) +
+                              " --prefs " + d + "/pb.json --log " + d + "/b.log");
+  ASSERT_EQ(b.status, 0) << b.output;
+  EXPECT_EQ(ScenesLoaded(ReadFile(d + "/b.log")), ScenesLoaded(logA));
+}
+
 // A stall in the window (here the test sleeps for a second between two frames) is played as
 // one frame of the engine's maximum delta time, not as one long frame.
 void BoundTheWindowsLongFrame() {
@@ -437,6 +486,10 @@ TEST(WindowPointer, ClicksOnNothingHoldThePointerAndEscapeLetsItGo) {
 
 TEST(WindowPlayRun, ClicksOnTheLaunchScreensAreRecordedAndReplayed) {
   UnderXvfb("WindowPlayRun.ClicksOnTheLaunchScreensAreRecordedAndReplayed", RecordTheWindowsClicks);
+}
+
+TEST(WindowPlayRun, AClickOnAMenuButtonStartsTheMode) {
+  UnderXvfb("WindowPlayRun.AClickOnAMenuButtonStartsTheMode", ClickAMenuButton);
 }
 
 TEST(WindowPlayRun, AStallIsPlayedAsOneFrameOfTheMaximumDeltaTime) {

@@ -53,7 +53,7 @@ TEST(ReticleRun, TheRingFillsOnTheAimedButtonWhichIsLit) {
   EXPECT_TRUE(White(p.At(640, 360)));
   EXPECT_GT(GoldOnRing(p, 640, 360), 20) << "the dwell's progress";
   // The faces of the aimed "Free play" and of "Zombies" below it, beside their captions.
-  const auto lit = p.At(560, 415), unlit = p.At(560, 545);
+  const auto lit = p.At(560, 415), unlit = p.At(560, 520);
   EXPECT_GT(lit[0] + lit[1] + lit[2], 3 * (unlit[0] + unlit[1] + unlit[2]) / 2)
       << lit[0] << "," << lit[1] << "," << lit[2] << " against " << unlit[0] << "," << unlit[1]
       << "," << unlit[2];
