@@ -173,6 +173,8 @@ const OptionRow kOptions[] = {
      [](Options& o, const std::string& v) { o.mirrorTo = MirrorTo(v); }},
     {"--mirror-port", "[IP:]PORT", "viewer's listening port (default 15000, all local addresses)",
      [](Options& o, const std::string& v) { MirrorPort(o, v); }},
+    {"--mirror-from", "IP:PORT", "the only player a viewer follows (default: the first it hears)",
+     [](Options& o, const std::string& v) { o.mirrorFrom = MirrorTo(v); }},
     {"--realtime", nullptr, "headless, but paced to the wall clock like the window",
      [](Options& o, const std::string&) { o.realtime = true; }},
     {"--prefs", "PATH", "preferences file",
@@ -276,5 +278,6 @@ LaunchSettings LaunchSettingsOf(const Options& o) {
   s.libraryLoads = o.libraryLoad == "ok";
   if (auto to = ParseUdpEndpoint(o.mirrorTo)) s.mirror.sendTo = *to;
   s.mirror.listenOn = {o.mirrorBind, static_cast<uint16_t>(o.mirrorPort)};
+  if (auto from = ParseUdpEndpoint(o.mirrorFrom)) s.mirror.mirrorFrom = UdpSource::Of(*from);
   return s;
 }

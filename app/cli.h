@@ -31,6 +31,7 @@ struct Options {
   std::string mirrorTo = "127.0.0.1:15000";
   int mirrorPort = 15000;
   std::string mirrorBind = "0.0.0.0";  // the viewer's local address (all of them by default)
+  std::string mirrorFrom;              // "": the viewer follows the first player it hears
   bool realtime = false;               // headless, paced to the wall clock
   std::string prefsPath;
   std::string logPath;

@@ -28,10 +28,6 @@ void GetFloats(const uint8_t* in, float (&f)[kFloats]) {
 }
 // Close enough to unit length to be a rotation once normalised.
 constexpr float kUnitTolerance = 0.1f;
-// Positions and scales beyond this (metres, factors) are no state of the game; the bound keeps
-// the smoothing's differences finite.
-constexpr float kMaxCoordinate = 1e6f;
-constexpr float kMinScale = 1e-6f;
 }  // namespace
 
 void WritePacketNumber(uint8_t* out, int32_t number) { PutU32(out, static_cast<uint32_t>(number)); }
@@ -45,8 +41,9 @@ size_t WholeRecords(size_t length) {
   return length < kHeaderSize ? 0 : (length - kHeaderSize) / kRecordSize;
 }
 
-Record ReadRecord(const uint8_t* data, size_t i) {
-  const uint8_t* p = data + RecordOffset(i);
+Record ReadRecord(const uint8_t* data, size_t i) { return ReadRecordAt(data + RecordOffset(i)); }
+
+Record ReadRecordAt(const uint8_t* p) {
   float f[kFloats];
   GetFloats(p, f);
   Record r;
@@ -63,11 +60,10 @@ bool Accepts(int32_t last, int32_t number) {
 }
 
 bool Usable(const Record& r) {
-  for (float f : {r.pos.x, r.pos.y, r.pos.z, r.scale.x, r.scale.y, r.scale.z})
-    if (!(std::fabs(f) <= kMaxCoordinate)) return false;  // also false for NaN
-  // A vanishing but non-zero scale would blow up the local positions of the children.
+  for (float f : {r.pos.x, r.pos.y, r.pos.z})
+    if (!(std::fabs(f) <= kMaxPosition)) return false;  // also false for NaN
   for (float f : {r.scale.x, r.scale.y, r.scale.z})
-    if (f != 0.f && std::fabs(f) < kMinScale) return false;
+    if (!(f >= kMinScale && f <= kMaxScale)) return false;
   for (float f : {r.rot.x, r.rot.y, r.rot.z, r.rot.w})
     if (!std::isfinite(f)) return false;
   const float length =

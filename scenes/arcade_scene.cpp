@@ -161,7 +161,7 @@ void BuildArcadeScene() {
   TrackingViews::Placed views = TrackingViews::Place(rig);
   RoundFlow::HangPromptsOnCalibrationView(*round, *views.calibrationView);
   // The round moves the player, the ball and the wall, switches the attack points' droppers and
-  // the head-only delivery; the keeper's whole pose is shown, the wall players' by their hips.
+  // the head-only delivery; the keeper's and the wall players' whole poses are shown.
   std::vector<std::string> mirrored = {"WallGuys",         "WallSlot0",
                                        "WallSlot1",        "WallSlot2",
                                        "HeadOnlyDelivery", "HeadOnlyDelivery/DropMachine",
@@ -170,7 +170,7 @@ void BuildArcadeScene() {
     mirrored.push_back(bone);
   for (const char* wall : {"WallPlayer0", "WallPlayer1", "WallPlayer2"}) {
     mirrored.push_back(wall);
-    mirrored.push_back(std::string(wall) + "//Waist");
+    for (const std::string& bone : SceneMirroring::FigureBones(wall)) mirrored.push_back(bone);
   }
   for (const Ref<Transform>& point : changer->SpawnPoints)
     mirrored.push_back(point->name() + "/Dropper");

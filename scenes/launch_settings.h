@@ -2,6 +2,7 @@
 // device (the role, the sensor connection, the TV build) and the scene to start in.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/net/udp_socket.h"
@@ -11,6 +12,7 @@
 struct MirrorSettings {
   UdpEndpoint sendTo{"127.0.0.1", 15000};  // the player's destination
   UdpEndpoint listenOn{"0.0.0.0", 15000};  // what the viewer binds
+  std::optional<UdpSource> mirrorFrom;     // the only player a viewer follows (unset: the first)
 };
 
 struct LaunchSettings {

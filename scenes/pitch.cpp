@@ -200,11 +200,7 @@ void BuildBall(GameObject& ball) {
 
   GameObject* model = GameObject::Create("BallModel", ball.transform());
   model->layer = kLiveOnlyLayer;  // the goal replay shows its own ball
-  model->transform()->SetLocalScale(Vector3{2 * kBallRadius});
-  auto* look = model->AddComponent<MeshRenderer>(PrimitiveType::Sphere)->sharedMaterial().get();
-  look->SetMainTexture(PitchTextures::Football());
-  look->smoothness = 0.35f;
-  look->emission = 0.3f;
+  DressBallModel(*model);
 
   GameObject* whistle = GameObject::Create("Whistle", ball.transform());
   auto* wristle = whistle->AddComponent<AudioSource>();
@@ -245,6 +241,14 @@ Objects Build() {
 }
 
 Prefab BallTemplate() { return Prefab("Ball", BuildBall); }
+
+void DressBallModel(GameObject& model) {
+  model.transform()->SetLocalScale(Vector3{2 * kBallRadius});
+  auto* look = model.AddComponent<MeshRenderer>(PrimitiveType::Sphere)->sharedMaterial().get();
+  look->SetMainTexture(PitchTextures::Football());
+  look->smoothness = 0.35f;
+  look->emission = 0.3f;
+}
 
 SpawnButton* PlaceButton(const char* name, ButtonType type, const Vector3& position) {
   GameObject* go = GameObject::Create(name);

@@ -68,6 +68,9 @@ Objects Build();
 // above, its kick sound and whistle, and its shadow. The scene hands `player`, `grass` and
 // `CenterOfGate` to each clone.
 Prefab BallTemplate();
+// Dresses `model` as the ball's look: the football's sphere at the ball's size (the template's
+// "BallModel", and the viewer's stand-ins for the balls).
+void DressBallModel(GameObject& model);
 
 // A hand button (sphere trigger with a red cool-down sphere) of the given type.
 SpawnButton* PlaceButton(const char* name, ButtonType type, const Vector3& position);

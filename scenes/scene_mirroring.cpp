@@ -1,6 +1,8 @@
 #include "scenes/scene_mirroring.h"
 
+#include <algorithm>
 #include <string_view>
+#include <unordered_set>
 
 #include "ball/attack_point_changer.h"
 #include "ball/ball_drop_script.h"
@@ -23,6 +25,7 @@
 #include "calibration/t_pose_calibration.h"
 #include "flow/button_pusher_control.h"
 #include "flow/debug_overlay.h"
+#include "flow/shitly_animation_script.h"
 #include "mirroring/clone_stand_ins.h"
 #include "mirroring/shown_flag.h"
 #include "mirroring/sync_manager.h"
@@ -34,7 +37,12 @@
 #include "platform/render/color.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/renderer.h"
+#include "platform/render/text_mesh.h"
+#include "platform/render/texture2d.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/vr/head_pose_driver.h"
 #include "scenes/pitch.h"
@@ -142,9 +150,9 @@ void RemovePlayersPartsOnViewer(SyncManager& sync) {
   for (GameObject* go : Engine::Current().objects())
     if (go && go->CompareTag("Ball") && !go->transform()->parent())
       sync.goDestroyOnViewer.emplace_back(go);
-  // The gaze's dwell bar, and what shows the viewer's own sensor.
-  for (const char* name :
-       {"GazeCanvas", "WarningGrid", "CalibrationView", "TrackingIssues", "DebugSkeletons"})
+  // The gaze's dwell bar, and what shows the viewer's own sensor (the calibration view stays:
+  // its prompts and progress are the player's, shown without the sensor's pictures).
+  for (const char* name : {"GazeCanvas", "WarningGrid", "TrackingIssues", "DebugSkeletons"})
     if (GameObject* go = Named(name)) sync.goDestroyOnViewer.emplace_back(go);
   // The headset's camera: the spectator camera shows the viewer's picture instead.
   for (Camera* c : FindObjectsOfType<Camera>(true))
@@ -171,7 +179,6 @@ void PlaceStandIns(SyncManager& sync, const char* prefix, int count, const char*
   }
 }
 
-const Color kBallWhite{0.95f, 0.95f, 0.95f, 1};
 const Color kMarkerGrey{0.55f, 0.55f, 0.6f, 1};
 
 const Color kZombieGrey{0.45f, 0.55f, 0.4f, 1};
@@ -196,10 +203,8 @@ std::vector<std::string> PlaceZombieStandIns(SyncManager& sync) {
 // The balls and the marker body's joints (their looks as the player rig has them).
 void PlaceStandIns(SyncManager& sync) {
   using SceneMirroring::kBallStandIns;
-  PlaceStandIns(sync, "MirroredBall", kBallStandIns, "Ball", "", [](GameObject& look) {
-    look.transform()->SetLocalScale(Vector3{2 * Pitch::kBallRadius});
-    look.AddComponent<MeshRenderer>(PrimitiveType::Sphere)->sharedMaterial()->SetColor(kBallWhite);
-  });
+  PlaceStandIns(sync, "MirroredBall", kBallStandIns, "Ball", "",
+                [](GameObject& look) { Pitch::DressBallModel(look); });
   PlaceStandIns(sync, "MirroredJoint", SceneMirroring::kJointStandIns, "", "JointMarker(Clone)",
                 [](GameObject& look) {
                   auto* r = look.AddComponent<MeshRenderer>(PrimitiveType::Sphere);
@@ -241,6 +246,70 @@ void PlaceSpectatorCamera(SyncManager& sync) {
   sync.goDestroyOnPlayer.emplace_back(go);
 }
 
+// Under one of these (or one of them) an object's shown state is mirrored though it has no UI
+// part: the goal's picture sequence, the calibration's view and its success panel.
+constexpr const char* kShownRoots[] = {"GoalCelebration", "CalibrationView", "CalibrationFeedback"};
+
+bool HasShownPart(const GameObject& go) {
+  return go.GetComponent<Text>() || go.GetComponent<TextMesh>() || go.GetComponent<Image>() ||
+         go.GetComponent<ParticleSystem>() || go.GetComponent<Canvas>();
+}
+
+bool UnderShownRoot(const Transform* t) {
+  for (; t; t = t->parent())
+    for (const char* root : kShownRoots)
+      if (t->gameObject()->name == root) return true;
+  return false;
+}
+
+bool UnderAny(const Transform* t, const std::vector<const Transform*>& roots) {
+  for (; t; t = t->parent())
+    if (std::find(roots.begin(), roots.end(), t) != roots.end()) return true;
+  return false;
+}
+
+// The objects whose shown state (flags, looks, texts, bursts) the show datagram carries, in
+// creation order: every object with a text, picture, particle system or canvas, everything
+// under the shown roots, and the objects above them (which show and hide them). Left out are
+// the objects one of the roles destroys or makes its own at creation.
+std::vector<Ref<GameObject>> ShownObjects(const SyncManager& sync, const Transform* own) {
+  std::vector<const Transform*> skipped = {own};
+  for (const auto* list :
+       {&sync.goDestroyOnViewer, &sync.goDestroyOnPlayer, &sync.goEnableOnViewer})
+    for (const Ref<GameObject>& go : *list)
+      if (go) skipped.push_back(go->transform());
+  std::unordered_set<const GameObject*> wanted;
+  for (GameObject* go : Engine::Current().objects())
+    if (go && !go->destructionPending() && (HasShownPart(*go) || UnderShownRoot(go->transform())))
+      for (Transform* t = go->transform(); t && wanted.insert(t->gameObject()).second;
+           t = t->parent()) {
+      }
+  std::vector<Ref<GameObject>> shown;
+  for (GameObject* go : Engine::Current().objects())
+    if (go && wanted.count(go) && !UnderAny(go->transform(), skipped)) shown.emplace_back(go);
+  return shown;
+}
+
+// The pictures a shown object may take: those the shown objects hold now and the goal's
+// picture sequence, in that order.
+std::vector<std::shared_ptr<Texture2D>> ShownTextures(const std::vector<Ref<GameObject>>& shown) {
+  std::vector<std::shared_ptr<Texture2D>> textures;
+  auto add = [&](const std::shared_ptr<Texture2D>& t) {
+    if (t && std::find(textures.begin(), textures.end(), t) == textures.end())
+      textures.push_back(t);
+  };
+  for (const Ref<GameObject>& go : shown) {
+    if (const auto* image = go->GetComponent<Image>()) {
+      add(image->texture);
+      if (image->material) add(image->material->mainTexture());
+    }
+    if (const auto* r = go->GetComponent<Renderer>()) add(r->sharedMaterial()->mainTexture());
+  }
+  for (ShitlyAnimationScript* s : FindObjectsOfType<ShitlyAnimationScript>(true))
+    for (const auto& t : s->images) add(t);
+  return textures;
+}
+
 Text* PlaceDebugText() {
   GameObject* canvas = UiParts::Canvas("NetDebugCanvas");
   Text* t = UiParts::Label(SceneMirroring::kDebugText, canvas->transform(), "", {0.5f, 0.f},
@@ -266,6 +335,7 @@ SyncManager* Place(const std::vector<std::string>& sceneObjects) {
   auto* sync = GameObject::Create("SyncManager")->AddComponent<SyncManager>();
   sync->destination = g_settings.sendTo;
   sync->listenOn = g_settings.listenOn;
+  sync->mirrorFrom = g_settings.mirrorFrom;
   sync->debugText = PlaceDebugText();
   // The stand-ins' followers go on the viewer with the rest of the player's parts.
   PlaceStandIns(*sync);
@@ -281,6 +351,8 @@ SyncManager* Place(const std::vector<std::string>& sceneObjects) {
   for (const std::string& name : zombies) add(name);
   for (const std::string& name : flags) add(name);
   for (const std::string& name : sceneObjects) add(name);
+  sync->shownObjects = ShownObjects(*sync, sync->debugText->transform()->root());
+  sync->shownTextures = ShownTextures(sync->shownObjects);
   return sync;
 }
 

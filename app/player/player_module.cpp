@@ -22,6 +22,7 @@
 
 std::string ResolvePlayer(const Options& options) {
   if (!options.player.empty()) return options.player;
+  if (options.role == "viewer") return "none";  // a viewer watches the player it follows
   return options.headless || !DisplayAvailable() ? "bot" : "keyboard";
 }
 

@@ -7,6 +7,7 @@
 
 namespace {
 AudioOutput* g_output = nullptr;
+AudioTap* g_tap = nullptr;
 std::atomic<uint64_t> g_voice{0};
 }  // namespace
 
@@ -70,5 +71,11 @@ SilentRecorder& defaultRecorder() {
 }
 AudioOutput& output() { return g_output ? *g_output : defaultRecorder(); }
 void SetOutput(AudioOutput* out) { g_output = out; }
+void Start(const SoundStart& s) {
+  output().Start(s);
+  if (g_tap) g_tap->Heard(s);
+}
+void SetTap(AudioTap* tap) { g_tap = tap; }
+AudioTap* tap() { return g_tap; }
 uint64_t NextVoice() { return ++g_voice; }
 }  // namespace Audio

@@ -58,9 +58,22 @@ class SilentRecorder : public AudioOutput {
   size_t starts_ = 0, stops_ = 0;
 };
 
+// Hears every sound an audio source starts, after the output has it (the mirroring passes
+// them on to a viewer). Called on the main thread; must not start sounds itself.
+class AudioTap {
+ public:
+  virtual ~AudioTap() = default;
+  virtual void Heard(const SoundStart& s) = 0;
+};
+
 namespace Audio {
 // The current output (never null: the default recorder when none is set).
 AudioOutput& output();
+// Starts a sound on the current output and lets the tap hear it (what an audio source does).
+void Start(const SoundStart& s);
+// Borrowed; null removes it. One tap at a time: setting one replaces the last.
+void SetTap(AudioTap* tap);
+AudioTap* tap();
 // Borrowed; null goes back to the default recorder. Set it before the engine runs and
 // clear it before destroying the output.
 void SetOutput(AudioOutput* out);

@@ -17,7 +17,7 @@ void AudioSource::Play() {
   length_ = clip->length() / p;
   looping_ = loop;
   playing_ = true;
-  Audio::output().Start({voice_, clip, gameObject()->name, volume, p, loop, startedAt_});
+  Audio::Start({voice_, clip, gameObject()->name, volume, p, loop, startedAt_});
 }
 
 void AudioSource::Stop() {
@@ -29,8 +29,8 @@ void AudioSource::Stop() {
 void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> c, float volumeScale) {
   if (!c || !isActiveAndEnabled()) return;
   float p = pitch > 0.f ? pitch : 1.f;
-  Audio::output().Start({Audio::NextVoice(), std::move(c), gameObject()->name, volume * volumeScale,
-                         p, false, Now()});
+  Audio::Start({Audio::NextVoice(), std::move(c), gameObject()->name, volume * volumeScale, p,
+                false, Now()});
 }
 
 bool AudioSource::isPlaying() const {

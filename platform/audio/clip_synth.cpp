@@ -272,3 +272,28 @@ std::shared_ptr<AudioClip> Calibrated() {
   return clip;
 }
 }  // namespace ClipSynth
+
+namespace ClipSynth {
+std::shared_ptr<AudioClip> Named(std::string_view name) {
+  using Maker = std::shared_ptr<AudioClip> (*)();
+  static constexpr struct {
+    const char* name;
+    Maker make;
+  } kClips[] = {{"kick", Kick},
+                {"header", Header},
+                {"post", Post},
+                {"net", Net},
+                {"grass", Grass},
+                {"whistle", Whistle},
+                {"goalCheer", GoalCheer},
+                {"crowdMurmur", CrowdMurmur},
+                {"miss", Miss},
+                {"save", Save},
+                {"dwellTick", DwellTick},
+                {"press", Press},
+                {"calibrated", Calibrated}};
+  for (const auto& c : kClips)
+    if (name == c.name) return c.make();
+  return nullptr;
+}
+}  // namespace ClipSynth

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "platform/audio/audio_clip.h"
 
@@ -28,4 +29,6 @@ std::shared_ptr<AudioClip> Save();
 std::shared_ptr<AudioClip> DwellTick();
 std::shared_ptr<AudioClip> Press();
 std::shared_ptr<AudioClip> Calibrated();
+// The clip of that name above, or null.
+std::shared_ptr<AudioClip> Named(std::string_view name);
 }  // namespace ClipSynth

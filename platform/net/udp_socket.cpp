@@ -33,6 +33,17 @@ std::optional<UdpEndpoint> ParseUdpEndpoint(const std::string& text) {
   return e;
 }
 
+std::string UdpSource::ToString() const {
+  return asio::ip::address_v4(address).to_string() + ":" + std::to_string(port);
+}
+
+std::optional<UdpSource> UdpSource::Of(const UdpEndpoint& e) {
+  asio::error_code ec;
+  asio::ip::address_v4 a = asio::ip::make_address_v4(e.address, ec);
+  if (ec) return std::nullopt;
+  return UdpSource{a.to_uint(), e.port};
+}
+
 // --- sender -----------------------------------------------------------------------------------
 
 struct UdpSender::Impl {
@@ -81,19 +92,23 @@ struct UdpListener::Impl {
   asio::ip::udp::socket socket{io};
   asio::ip::udp::endpoint from;
   std::vector<uint8_t> data = std::vector<uint8_t>(kMaxDatagram);
-  Handler handler;
+  SourcedHandler handler;
   std::thread thread;
 
   void Receive() {
     socket.async_receive_from(asio::buffer(data), from, [this](asio::error_code ec, size_t n) {
       if (ec == asio::error::operation_aborted || !socket.is_open()) return;  // closed
-      if (!ec) handler(data.data(), n);
+      if (!ec) handler(data.data(), n, UdpSource{from.address().to_v4().to_uint(), from.port()});
       Receive();  // other errors (an ICMP answer to an earlier send) do not end the loop
     });
   }
 };
 
 UdpListener::UdpListener(const UdpEndpoint& bindTo, Handler handler)
+    : UdpListener(bindTo, [h = std::move(handler)](const uint8_t* data, size_t length,
+                                                   const UdpSource&) { h(data, length); }) {}
+
+UdpListener::UdpListener(const UdpEndpoint& bindTo, SourcedHandler handler)
     : impl_(std::make_unique<Impl>()) {
   impl_->handler = std::move(handler);
   asio::ip::udp::endpoint at{NumericAddress(bindTo.address), bindTo.port};

@@ -21,6 +21,18 @@ struct UdpEndpoint {
 // "IP:PORT" with a numeric IPv4 address and a port 1..65535; nullopt otherwise.
 std::optional<UdpEndpoint> ParseUdpEndpoint(const std::string& text);
 
+// Where a received datagram came from: an IPv4 address (host order) and a port. Plain numbers,
+// so that the receive thread can pass it on without allocating.
+struct UdpSource {
+  uint32_t address = 0;
+  uint16_t port = 0;
+  bool operator==(const UdpSource&) const = default;
+  // "IP:PORT".
+  std::string ToString() const;
+  // The source of that endpoint; nullopt when its address is not a numeric IPv4 address.
+  static std::optional<UdpSource> Of(const UdpEndpoint& e);
+};
+
 class UdpSender {
  public:
   // Opens an unbound socket (the system picks the source port) with broadcasting allowed and
@@ -56,11 +68,15 @@ class UdpListener {
   // Called on the listener's thread with each datagram's bytes, exactly as received (longer
   // datagrams than kMaxDatagram are cut there). The bytes are valid during the call only.
   using Handler = std::function<void(const uint8_t* data, size_t length)>;
+  // The same with the datagram's source.
+  using SourcedHandler =
+      std::function<void(const uint8_t* data, size_t length, const UdpSource& from)>;
   static constexpr size_t kMaxDatagram = 65536;
 
   // Binds `address`:`port` (port 0: the system picks one) and starts receiving on a thread
   // of its own. Throws std::runtime_error when the address is bad or the bind fails.
   UdpListener(const UdpEndpoint& bindTo, Handler handler);
+  UdpListener(const UdpEndpoint& bindTo, SourcedHandler handler);
   // Closes the socket and joins the thread; the pending receive ends without a call.
   ~UdpListener();
   UdpListener(const UdpListener&) = delete;

@@ -14,7 +14,10 @@ float ParticleSystem::Random01() {
   return static_cast<float>(state_ >> 40) / static_cast<float>(1ull << 24);
 }
 
-void ParticleSystem::Play() { Emit(burstCount); }
+void ParticleSystem::Play() {
+  ++plays_;
+  Emit(burstCount);
+}
 
 double ParticleSystem::Now() { return Engine::HasCurrent() ? Engine::Current().time().time : 0.0; }
 

@@ -26,6 +26,8 @@ class ParticleSystem : public Renderer {
 
   // Emits one burst at the object's position; the system plays until the last particle dies.
   void Play();
+  // How many times Play() was called (a mirror replays the bursts it has not seen).
+  uint32_t plays() const { return plays_; }
   // Emits `count` particles now.
   void Emit(int count);
   // Makes room for `count` living particles, so that bursts up to that many take nothing from
@@ -57,5 +59,6 @@ class ParticleSystem : public Renderer {
   float Random01();
   std::vector<Emitted> emitted_;
   uint64_t state_ = 0;
+  uint32_t plays_ = 0;
   bool seeded_ = false;
 };

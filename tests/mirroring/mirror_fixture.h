@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "mirroring/mirror_wire.h"
+#include "mirroring/show_wire.h"
 #include "mirroring/sync_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/net/udp_socket.h"
@@ -44,6 +45,21 @@ class DatagramSink {
     std::lock_guard<std::mutex> lock(m_);
     return got_;
   }
+  // The same for the transform datagrams alone (`show`: the show datagrams alone).
+  std::vector<std::vector<uint8_t>> WaitForKind(size_t n, bool show = false) {
+    std::vector<std::vector<uint8_t>> kind;
+    for (int i = 0; i < 2000; ++i) {
+      kind.clear();
+      {
+        std::lock_guard<std::mutex> lock(m_);
+        for (const auto& d : got_)
+          if (ShowWire::IsShow(d.data(), d.size()) == show) kind.push_back(d);
+      }
+      if (kind.size() >= n) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return kind;
+  }
 
  private:
   std::mutex m_;
@@ -56,7 +72,12 @@ class MirrorFixture : public ::testing::Test {
   static constexpr double kFrame = 0.01;  // one physics step per frame
 
   MirrorFixture() { engine_.time().fixedDeltaTime = static_cast<float>(kFrame); }
-  ~MirrorFixture() override { GameMode::Reset(); }
+  ~MirrorFixture() override {
+    GameMode::Reset();
+    for (GameObject* go : Engine::Current().objects())
+      if (go && go->GetComponent<SyncManager>()) go->GetComponent<SyncManager>()->CloseUdpClient();
+    SyncManager::ForgetFollowedPlayer();
+  }
 
   // Makes `count` objects and a SyncManager of `role` listing them; `setup` sets scene values
   // before its creation call runs.

@@ -119,12 +119,18 @@ TEST(MirrorWire, RecordsWithUnusableNumbersAreRefused) {
       {"quaternion twice unit length", [](Record& r) { r.rot = r.rot * 2.f; }, false},
       {"huge quaternion", [](Record& r) { r.rot = Quaternion(3e38f, 3e38f, 0, 0); }, false},
       {"quaternion slightly off unit", [](Record& r) { r.rot = r.rot * 1.05f; }, true},
-      {"zero scale", [](Record& r) { r.scale = Vec3::zero; }, true},
+      {"zero scale", [](Record& r) { r.scale = Vec3::zero; }, false},
+      {"negative scale", [](Record& r) { r.scale.y = -1.f; }, false},
+      {"scale of a million", [](Record& r) { r.scale.x = 1e6f; }, false},
+      {"scale of a millionth", [](Record& r) { r.scale.z = 1e-6f; }, false},
+      {"scale at the largest the scenes use", [](Record& r) { r.scale.x = 50.f; }, true},
+      {"position a kilometre off", [](Record& r) { r.pos.y = 1000.f; }, false},
+      {"position of a million metres", [](Record& r) { r.pos.x = 1e6f; }, false},
       {"position far off but finite", [](Record& r) { r.pos.x = 3e38f; }, false},
       {"scale far off but finite", [](Record& r) { r.scale.y = -2e6f; }, false},
       {"scale vanishing but not zero", [](Record& r) { r.scale.x = 1e-30f; }, false},
       {"scale small", [](Record& r) { r.scale.x = 0.001f; }, true},
-      {"position at the far end of a big pitch", [](Record& r) { r.pos.z = -9e5f; }, true},
+      {"position at the far end of the stands", [](Record& r) { r.pos.z = -150.f; }, true},
   };
   for (const auto& c : cases) {
     Record r{{1, 2, 3}, Quat::Euler(10, 20, 30), {1, 1, 1}, true};

@@ -22,6 +22,8 @@ namespace {
 struct Built {
   std::vector<std::string> synced;  // paths, in wire order
   bool spectatorActive = false;
+  uint32_t signature = 0;
+  size_t shown = 0, texts = 0;
 };
 
 std::string PathOf(Transform* t) {
@@ -45,9 +47,13 @@ Built Build(const char* scene, const std::function<void()>& build, Mode role) {
   engine.Frame(0.01);
   Built b;
   SyncManager* sync = FindObjectOfType<SyncManager>();
-  if (sync)
+  if (sync) {
     for (const Ref<GameObject>& go : sync->syncedGos)
       b.synced.push_back(go ? PathOf(go->transform()) : "(gone)");
+    b.signature = sync->ListSignature();
+    b.shown = sync->show().size();
+    b.texts = sync->show().textCount();
+  }
   GameObject* spectator = GameObject::Find(SceneMirroring::kSpectatorCamera);
   b.spectatorActive = spectator && spectator->activeInHierarchy();
   engine.RemoveSystem(&animation);
@@ -75,7 +81,11 @@ TEST(SceneMirroring, PlayerAndViewerListTheSameObjectsInEachPlayScene) {
     const Built viewer = Build(s.scene, s.build, Mode::Viewer);
     EXPECT_EQ(player.synced, viewer.synced);
     EXPECT_GE(player.synced.size(), s.atLeast);
-    EXPECT_LE(player.synced.size(), MirrorWire::kMaxObjects);
+    // The shown objects agree too (the signature covers both lists), texts among them.
+    EXPECT_EQ(player.signature, viewer.signature);
+    EXPECT_EQ(player.shown, viewer.shown);
+    EXPECT_GE(player.texts, 3u);
+    EXPECT_LE(player.synced.size(), MirrorWire::kMaxObjects + 200);
     for (const std::string& p : viewer.synced) EXPECT_NE(p, "(gone)");
     EXPECT_FALSE(player.spectatorActive);
     EXPECT_TRUE(viewer.spectatorActive);

@@ -53,11 +53,19 @@ TEST_F(MirrorFixture, PlayerSendsOneWholeDatagramEveryFrame) {
   objects_[1]->transform()->SetLocalScale({2, 3, 4});
   objects_[1]->SetActive(false);
   Frames(3);
-  auto got = sink.WaitFor(3);
+  auto got = sink.WaitForKind(3);
   ASSERT_EQ(got.size(), 3u);
   for (int32_t i = 0; i < 3; ++i) {
     ASSERT_EQ(got[i].size(), 86u);
     EXPECT_EQ(MirrorWire::ReadPacketNumber(got[i].data(), 86), i + 1);
+  }
+  // Each with its show datagram of the same number, which a viewer reading transforms alone
+  // drops as one it has seen.
+  const auto shows = sink.WaitForKind(3, true);
+  ASSERT_EQ(shows.size(), 3u);
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(MirrorWire::ReadPacketNumber(shows[i].data(), shows[i].size()), i + 1);
+    EXPECT_FALSE(MirrorWire::Accepts(i + 1, i + 1));
   }
   EXPECT_EQ(player->frame, 3);
   Record first = MirrorWire::ReadRecord(got[2].data(), 0);
@@ -90,7 +98,7 @@ TEST_F(MirrorFixture, APlayerWithoutAViewerSendsOnQuietlyAndALaterViewerGetsEver
 
   DatagramSink viewer(port);
   Frames(10);
-  const auto got = viewer.WaitFor(10);
+  const auto got = viewer.WaitForKind(10);
   ASSERT_GE(got.size(), 9u);  // the first frame's send may be the refused one
   for (size_t i = 0; i < got.size(); ++i)
     EXPECT_EQ(MirrorWire::ReadPacketNumber(got[i].data(), got[i].size()),
@@ -98,12 +106,39 @@ TEST_F(MirrorFixture, APlayerWithoutAViewerSendsOnQuietlyAndALaterViewerGetsEver
   for (const LogEntry& e : GameLog::Get().Captured()) EXPECT_EQ(e.level, 'I') << e.text;
 }
 
-TEST_F(MirrorFixture, MoreThanNinetyNineObjectsSendNothingAndWarnOnce) {
+// The first 99 objects go in the transform datagram, the rest in the show datagram's records,
+// as many as it holds; a viewer takes both.
+TEST_F(MirrorFixture, ObjectsBeyondNinetyNineRideInTheShowDatagram) {
+  SyncManager* viewer = Make(Mode::Viewer, 140);
+  std::vector<GameObject*> mirrored = objects_;
+  objects_.clear();
+  SyncManager* player = Make(Mode::Player, 140, [&](SyncManager& s) {
+    s.destination = {"127.0.0.1", viewer->listeningPort()};
+  });
+  for (int i = 0; i < 140; ++i) objects_[i]->transform()->SetPosition({0.5f * i, 2.f, -1.f});
+  GameMode::SetMode(Mode::Player);
+  ASSERT_TRUE(player->Pack());
+  ASSERT_TRUE(player->PackShow());
+  EXPECT_EQ(player->dataLength, MirrorWire::DatagramLength(99));
+  EXPECT_GE(player->showLength, 41u * 41u);
+  GameMode::SetMode(Mode::Viewer);
+  viewer->Unpack(player->showBuffer.data(), player->showLength);
+  viewer->Unpack(player->buffer.data(), player->dataLength);
+  for (int i : {0, 98, 99, 139}) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(viewer->HasTarget(i));
+    EXPECT_EQ(viewer->targets[i].pos, (Vector3{0.5f * i, 2.f, -1.f}));
+  }
+  Frames(20);
+  EXPECT_LT(Vec3::Distance(mirrored[139]->transform()->position(), {69.5f, 2.f, -1.f}), 1e-4f);
+}
+
+TEST_F(MirrorFixture, ObjectsBeyondWhatTheDatagramsHoldAreLeftOutWithOneWarning) {
   DatagramSink sink;
-  Make(Mode::Player, 100, [&](SyncManager& s) { s.destination = {"127.0.0.1", sink.port()}; });
+  Make(Mode::Player, 600, [&](SyncManager& s) { s.destination = {"127.0.0.1", sink.port()}; });
   Frames(3);
-  EXPECT_TRUE(sink.WaitFor(1).empty());
-  EXPECT_EQ(GameLog::Get().CountCaptured("SyncManager: 100 objects do not fit", true), 1);
+  EXPECT_EQ(sink.WaitForKind(3).size(), 3u);
+  EXPECT_EQ(GameLog::Get().CountCaptured("SyncManager: 600 objects do not fit", true), 1);
 }
 
 TEST_F(MirrorFixture, EachRoleCarriesOutItsOwnCreationListsInOrder) {
@@ -146,7 +181,7 @@ TEST_F(MirrorFixture, AddObjectSyncTakesTheNextRecordNumber) {
   player->AddObjectSync(late);
   EXPECT_EQ(player->targets.size(), 2u);
   Frames();
-  auto got = sink.WaitFor(1);
+  auto got = sink.WaitForKind(1);
   ASSERT_EQ(got.size(), 1u);
   ASSERT_EQ(got[0].size(), 86u);
   EXPECT_EQ(MirrorWire::ReadRecord(got[0].data(), 1).pos, (Vector3{7, 8, 9}));
@@ -182,9 +217,9 @@ TEST_F(ViewerTest, OlderPacketsAreDroppedAndARestartedPlayerIsFollowed) {
   EXPECT_EQ(viewer_->frame, 12);
   EXPECT_EQ(TargetX(0), 12.f);
 
-  Deliver(Datagram(1000, {At(1000), At(1000)}));
-  Deliver(Datagram(900, {At(900), At(900)}));
-  EXPECT_EQ(TargetX(0), 1000.f);
+  Deliver(Datagram(1000, {At(100), At(100)}));
+  Deliver(Datagram(900, {At(90), At(90)}));
+  EXPECT_EQ(TargetX(0), 100.f);
   Deliver(Datagram(3, {At(3), At(3)}));
   EXPECT_EQ(viewer_->frame, 3);
   EXPECT_EQ(TargetX(0), 3.f);
@@ -254,7 +289,9 @@ TEST_F(ViewerTest, DestructionClosesTheSocketWithoutAnError) {
 
 // A parent shrunk to nothing: its scale lands on zero instead of creeping towards it, and its
 // child stays at a finite place (on the parent) all the way.
-TEST_F(ViewerTest, AParentShrunkToZeroKeepsItsChildFinite) {
+// A parent's scale of zero is no pose (its children would collapse onto it): the record is
+// refused, the parent keeps its scale and the child still follows its own.
+TEST_F(ViewerTest, AParentShrunkToZeroIsRefusedAndItsChildStaysFinite) {
   objects_[1]->transform()->SetParent(objects_[0]->transform());
   Record parent = At(1);
   parent.scale = Vec3::zero;
@@ -264,6 +301,7 @@ TEST_F(ViewerTest, AParentShrunkToZeroKeepsItsChildFinite) {
     const Vector3 p = objects_[1]->transform()->position();
     ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << "frame " << i;
   }
-  EXPECT_EQ(objects_[0]->transform()->localScale(), Vec3::zero);
-  EXPECT_NEAR(Vec3::Distance(objects_[1]->transform()->position(), {1.f, 2.f, -3.f}), 0.f, 1e-4f);
+  EXPECT_FALSE(viewer_->HasTarget(0));
+  EXPECT_EQ(objects_[0]->transform()->localScale(), Vec3::one);
+  EXPECT_NEAR(Vec3::Distance(objects_[1]->transform()->position(), {3.f, 2.f, -3.f}), 0.f, 1e-4f);
 }
