@@ -130,8 +130,10 @@ TEST_F(MirrorFixture, ForgedScalesDownABoneChainNeverMakeAWorldPoseNonFinite) {
 TEST_F(MirrorFixture, ABadPoseAlreadyThereIsReplacedByTheNextGoodRecord) {
   SyncManager* viewer = Make(Mode::Viewer, 2);
   objects_[1]->transform()->SetParent(objects_[0]->transform());
-  objects_[0]->transform()->SetPosition({3e30f, 0, 0});
-  objects_[0]->transform()->SetLocalScale({1e20f, 1, 1});
+  // Far off the pitch and blown up, though within what a transform takes.
+  objects_[0]->transform()->SetPosition({3e8f, 0, 0});
+  objects_[0]->transform()->SetLocalScale({1e8f, 1, 1});
+  ASSERT_EQ(objects_[0]->transform()->position().x, 3e8f);
   Sender player(viewer->listeningPort());
   player.Send(Datagram(1, {At({1, 1, 1}), At({2, 1, 1})}));
   ASSERT_TRUE(WaitForData(*viewer));
