@@ -6,6 +6,7 @@
 #include "bodies/shin_script.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/clip_synth.h"
+#include "sensorlink/game_mode_params.h"
 #include "tests/ball/ball_world.h"
 
 namespace {
@@ -138,6 +139,40 @@ TEST_F(Kicks, KickAwayFromTheGoalLeavesTheBallStopped) {
   EXPECT_FALSE(kickSound->lastClip());
   // The handling stopped before the "any" rule.
   EXPECT_FLOAT_EQ(ball->timeToRevive, ball->ReviveTime);
+}
+
+// The arcade reuses one ball for every shot: an applied kick wakes the keeper's zone again
+// (a hunt disarmed it), a refused one does not; the ball's restart forgets the last shot's
+// speed and foot and allows the curl again, so that the same foot's next, softer shot applies.
+TEST_F(Kicks, EveryAppliedKickIsContestedAndARestartStartsTheShotAfresh) {
+  GameModeParams::arcadeMode = true;
+  BallManager* ball = RestingBall();
+  FootScript* away = MakeFoot("Foot", {0, 0, -0.6f});
+  ball->canBeTriggeredByGoalkeeper = false;
+  Touch(away->gameObject(), ball);
+  Away(away->gameObject());
+  EXPECT_FALSE(ball->canBeTriggeredByGoalkeeper) << "a refused kick";
+
+  FootScript* foot = MakeFoot("Foot", {0, 0, 0.7f}, {-5, 5, 5});
+  Touch(foot->gameObject(), ball);
+  Away(foot->gameObject());
+  EXPECT_TRUE(ball->canBeTriggeredByGoalkeeper) << "an applied kick";
+  EXPECT_FLOAT_EQ(ball->topspeed, 0.7f);
+
+  ball->canBeTriggeredByGoalkeeper = false;  // the keeper hunted it
+  ball->canTriggerRotate = false;            // and saved it
+  ball->BallRestart(false);
+  EXPECT_TRUE(ball->canBeTriggeredByGoalkeeper);
+  EXPECT_TRUE(ball->canTriggerRotate);
+  EXPECT_FLOAT_EQ(ball->topspeed, 0.f);
+  EXPECT_EQ(ball->topObject.get(), nullptr);
+  EXPECT_FALSE(ball->gameObject()->destructionPending()) << "an arcade ball is put back";
+  Step();
+  foot->instantVelocityVector = {0, 0, 0.5f};
+  Touch(foot->gameObject(), ball);
+  Step();
+  EXPECT_NEAR(Velocity(ball).z, KickVelocity({0, 0.3f, -1}, 0.5f).z, 0.05f)
+      << "the same foot, softer";
 }
 
 TEST_F(Kicks, SameFootAtTheSameSpeedKicksOnceAndAnotherFootAlways) {

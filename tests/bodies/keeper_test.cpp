@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/physics/collider.h"
 #include "tests/bodies/keeper_fixture.h"
 
 namespace {
@@ -24,6 +25,8 @@ class Keeper : public KeeperWorld {
 
 TEST_F(Keeper, HuntEndsAfterOnePointTwoSecondsAndRestartsAtTheStartReviveTimeLater) {
   HumanoidInvKinematic* k = MakeKeeper();
+  k->LLeg = Target({-0.1f, 0.6f, kKeeperZ});  // stepping targets, a foot lifted
+  k->RLeg = Target({0.1f, 0.f, kKeeperZ});
   Transform* ball = Target({1.f, 1.f, -5.f});  // in the zone, never close
   k->StartHunting(ball);
   k->IkModelActive(true);
@@ -50,6 +53,13 @@ TEST_F(Keeper, HuntEndsAfterOnePointTwoSecondsAndRestartsAtTheStartReviveTimeLat
   EXPECT_FALSE(k->IKMesh->enabled());
   Step();
   EXPECT_FALSE(k->animator->enabled()) << "idle again";
+  // The restart's one animated frame let every goal go, the feet's too: the figure stands in
+  // its stance, not with a foot on the lifted target. And standing it is solid.
+  for (AvatarIKGoal goal : {AvatarIKGoal::RightHand, AvatarIKGoal::LeftHand,
+                            AvatarIKGoal::RightFoot, AvatarIKGoal::LeftFoot})
+    EXPECT_EQ(k->animator->GetIKPositionWeight(goal), 0.f) << static_cast<int>(goal);
+  for (const auto& rb : k->GetComponent<RagdollActivator>()->ragdoll)
+    EXPECT_TRUE(rb->GetComponent<Collider>()->enabled());
 }
 
 TEST_F(Keeper, BallPassingBehindWideOrHighEndsTheHuntAtOnceAndCancelsTheLongEnd) {
