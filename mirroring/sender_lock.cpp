@@ -31,7 +31,14 @@ void SenderLock::Refuse(const UdpSource& from) {
     if (warned_[i] == from) return;
   if (warnedCount_ == warned_.size()) return;
   warned_[warnedCount_++] = from;
-  news_.refused = from;
+  if (news_.refusedCount < news_.refused.size()) news_.refused[news_.refusedCount++] = from;
+}
+
+void SenderLock::News::Add(const News& later) {
+  if (later.followed) followed = later.followed;
+  if (later.silent) silent = later.silent;
+  for (size_t i = 0; i < later.refusedCount && refusedCount < refused.size(); ++i)
+    refused[refusedCount++] = later.refused[i];
 }
 
 SenderLock::News SenderLock::TakeNews() {

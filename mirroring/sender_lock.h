@@ -28,9 +28,13 @@ class SenderLock {
   bool Admit(const UdpSource& from, Clock::time_point now);
 
   struct News {
-    std::optional<UdpSource> followed;  // a player is newly followed
-    std::optional<UdpSource> silent;    // the one followed before it, silent for kSilence
-    std::optional<UdpSource> refused;   // a sender refused for the first time
+    std::optional<UdpSource> followed;   // a player is newly followed
+    std::optional<UdpSource> silent;     // the one followed before it, silent for kSilence
+    std::array<UdpSource, 8> refused{};  // senders refused for the first time
+    size_t refusedCount = 0;
+    bool any() const { return followed || silent || refusedCount; }
+    // Adds what `later` tells (its player replaces this one's).
+    void Add(const News& later);
   };
   // What happened since the last call.
   News TakeNews();

@@ -189,11 +189,9 @@ void SyncManager::CloseUdpClient() {
 void SyncManager::Received(const uint8_t* data, size_t length, const UdpSource& from) {
   std::lock_guard<std::mutex> lock(incomingMutex_);
   const bool admitted = lock_.Admit(from, SenderLock::Clock::now());
-  const SenderLock::News& news = lock_.TakeNews();
-  if (news.followed || news.refused || news.silent) {
-    pendingNews_ = {news.followed ? news.followed : pendingNews_.followed,
-                    news.silent ? news.silent : pendingNews_.silent,
-                    news.refused ? news.refused : pendingNews_.refused};
+  const SenderLock::News news = lock_.TakeNews();
+  if (news.any()) {
+    pendingNews_.Add(news);
     newsWaits_.store(true, std::memory_order_release);
   }
   if (!admitted) return;
@@ -242,8 +240,8 @@ void SyncManager::LogNews(const SenderLock::News& news) {
     followed_ = news.followed;
     ForgetPlayer();
   }
-  if (news.refused)
-    Debug::LogWarning("SyncManager: ignoring datagrams from " + news.refused->ToString() +
+  for (size_t i = 0; i < news.refusedCount; ++i)
+    Debug::LogWarning("SyncManager: ignoring datagrams from " + news.refused[i].ToString() +
                       (followed_ ? "; following the player at " + followed_->ToString() : ""));
 }
 

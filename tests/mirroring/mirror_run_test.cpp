@@ -2,12 +2,16 @@
 // headless at the wall-clock pace, the player driven by the bot on real physics.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <thread>
 
+#include "mirroring/mirror_wire.h"
+#include "mirroring/show_wire.h"
 #include "platform/net/udp_socket.h"
 #include "tests/support/png_picture.h"
 #include "tests/support/run_binary.h"
@@ -60,41 +64,100 @@ std::vector<bool> ShirtMask(const std::string& path, int& count) {
 struct Pair {
   std::string dir;
   json player, viewer;
+  std::string playerLog, viewerLog;
 };
 
-// The viewer started first, then the player for 12 s; both write a dump and a picture at the
-// end (the viewer's holds the player's last state, the player's is the third-person view that
-// the viewer's spectator camera shows). The viewer runs 3 s past the player's end, room for a
-// slow start of either process on a busy machine.
-Pair RunPair(const std::string& name, const std::string& scene, const std::string& who) {
+// The viewer started first, then the player for `seconds` (12 by default); both write a dump and
+// a picture at the end (the viewer's holds the player's last state, the player's is the
+// third-person view that the viewer's spectator camera shows). The viewer runs 4 s past the
+// player's end, room for a slow start of either process on a busy machine. `meanwhile` runs
+// beside the player with the viewer's port.
+Pair RunPair(const std::string& name, const std::string& scene, const std::string& who,
+             double seconds = 12, const std::function<void(uint16_t)>& meanwhile = {}) {
   Pair pair;
   const std::string& d = pair.dir = ScratchDir(name);
-  const std::string port = std::to_string(FreePort());
+  const uint16_t port = FreePort();
+  const std::string viewerEnd = std::to_string(seconds + 4);
   RunResult viewer;
   std::thread viewing([&] {
     viewer = RunVrfootball("--headless --realtime --role viewer --start-scene " + scene +
-                           " --mirror-port 127.0.0.1:" + port + " --seconds 16 --dump-scene " + d +
-                           "/v.json --screenshot " + d + "/v.png@15.5 --log " + d +
+                           " --mirror-port 127.0.0.1:" + std::to_string(port) + " --seconds " +
+                           viewerEnd + " --dump-scene " + d + "/v.json --screenshot " + d +
+                           "/v.png@" + std::to_string(seconds + 3.5) + " --log " + d +
                            "/v.txt --prefs " + d + "/vp.json");
   });
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  RunResult player =
-      RunVrfootball("--headless --realtime --start-scene " + scene + " --player " + who +
-                    " --mirror-to 127.0.0.1:" + port + " --seconds 12 --seed 7 --dump-scene " + d +
-                    "/p.json --screenshot " + d + "/p.png --camera third-person --log " + d +
-                    "/p.txt --prefs " + d + "/pp.json");
+  std::thread beside;
+  if (meanwhile) beside = std::thread([&] { meanwhile(port); });
+  RunResult player = RunVrfootball(
+      "--headless --realtime --start-scene " + scene + " --player " + who +
+      " --mirror-to 127.0.0.1:" + std::to_string(port) + " --seconds " + std::to_string(seconds) +
+      " --seed 7 --dump-scene " + d + "/p.json --screenshot " + d +
+      "/p.png --camera third-person --log " + d + "/p.txt --prefs " + d + "/pp.json");
+  if (beside.joinable()) beside.join();
   viewing.join();
   EXPECT_EQ(player.status, 0) << player.output;
   EXPECT_EQ(viewer.status, 0) << viewer.output;
   if (player.status == 0 && viewer.status == 0) {
     pair.player = json::parse(ReadFile(d + "/p.json"));
     pair.viewer = json::parse(ReadFile(d + "/v.json"));
+    pair.playerLog = ReadFile(d + "/p.txt");
+    pair.viewerLog = ReadFile(d + "/v.txt");
   }
   return pair;
 }
 
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// A third process's worth of datagrams that look like a player's, from two ports of their own,
+// from 2 s to 8 s into the player's run: transform datagrams numbered a little above a player's
+// count (60 a second) and far above it, every record 3 m off the pitch's middle or 10^6 m off
+// with scales of 10^6, and show datagrams of another scene.
+void Forge(uint16_t port) {
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  UdpSender transforms({"127.0.0.1", port}), shows({"127.0.0.1", port});
+  std::vector<uint8_t> d(MirrorWire::DatagramLength(MirrorWire::kMaxObjects));
+  std::vector<uint8_t> show(64);
+  const auto start = std::chrono::steady_clock::now();
+  for (int k = 0; std::chrono::steady_clock::now() - start < std::chrono::seconds(6); ++k) {
+    const double t =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto number = static_cast<int32_t>(k % 2 ? 1000000 + k : 60 * (t + 2) + 150);
+    MirrorWire::WritePacketNumber(d.data(), number);
+    for (size_t i = 0; i < MirrorWire::kMaxObjects; ++i) {
+      const bool absurd = k % 3 == 0;
+      MirrorWire::WriteRecord(d.data(), i,
+                              {absurd ? Vector3{1e6f, 0, 1e6f} : Vector3{3, 0, 3}, Quat::identity,
+                               Vector3{absurd ? 1e6f : 1.f}, true});
+    }
+    transforms.Send(d.data(), d.size());
+    ShowWire::Writer w(show.data(), show.size());
+    w.Header(number, 0, "arcadeScene");
+    shows.Send(show.data(), w.length());
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+  }
+}
+
+// Pixels of the goal's picture sequence ("GOAL!" over the goal, white or gold) in the upper
+// middle of a picture.
+int GoalPixels(const PngPicture& px) {
+  int n = 0;
+  for (int y = px.height * 3 / 100; y < px.height * 15 / 100; ++y)
+    for (int x = px.width * 41 / 100; x < px.width * 59 / 100; ++x) {
+      const unsigned char* p = &px.rgba[4 * (static_cast<size_t>(y) * px.width + x)];
+      n += (p[0] > 230 && p[1] > 230 && p[2] > 230) || (p[0] > 230 && p[1] > 180 && p[2] < 90);
+    }
+  return n;
+}
+
+// The bot plays free play and scores; a third sender forges datagrams all the while. The viewer
+// follows the player alone and shows his game: the same objects, texts and celebration.
 TEST(MirrorRun, AViewerProcessShowsThePlayersGame) {
-  const Pair pair = RunPair("mirror_run", "freeScene", "bot");
+  const Pair pair = RunPair("mirror_run", "freeScene", "bot", 12, Forge);
   ASSERT_FALSE(pair.player.is_null());
   const std::string& d = pair.dir;
   const json& p = pair.player;
@@ -130,6 +193,28 @@ TEST(MirrorRun, AViewerProcessShowsThePlayersGame) {
       std::regex_search((*Named(v, "NetDebugText"))["text"].get<std::string>(),
                         std::regex(R"(^FPS: \d+; Unpack time: \d+; Time between frames: \d+$)")));
 
+  // Whom it follows, said once; both forging ports ignored, each named once; nobody plays in
+  // front of its sensor; the other scene of the forged show datagrams is not loaded.
+  EXPECT_EQ(Count(pair.viewerLog, "I engine: viewer follows the player at 127.0.0.1:"), 1)
+      << pair.viewerLog;
+  EXPECT_EQ(Count(pair.viewerLog, "W SyncManager: ignoring datagrams from 127.0.0.1:"), 2)
+      << pair.viewerLog;
+  EXPECT_EQ(Count(pair.viewerLog, "bot:"), 0);
+  EXPECT_EQ(v["activeScene"], "freeScene");
+  // Every text as the player's (the statistics line is each side's own), after the bot's goal.
+  ASSERT_TRUE(std::regex_search(pair.playerLog, std::regex("engine: bot kicks \\d+ goals [1-9]")))
+      << pair.playerLog;
+  std::map<std::string, std::string> viewedTexts;
+  for (const json& o : v["objects"])
+    if (o.contains("text")) viewedTexts[o["path"]] = o["text"];
+  int texts = 0;
+  for (const json& o : p["objects"]) {
+    if (!o.contains("text") || o["name"] == "NetDebugText") continue;
+    EXPECT_EQ(viewedTexts[o["path"]], o["text"].get<std::string>()) << o["path"];
+    ++texts;
+  }
+  EXPECT_GE(texts, 5);
+
   // The avatar stands on the same pixels in both pictures.
   int inPlayer = 0, inViewer = 0;
   std::vector<bool> a = ShirtMask(d + "/p.png", inPlayer);
@@ -142,6 +227,32 @@ TEST(MirrorRun, AViewerProcessShowsThePlayersGame) {
     either += a[i] || b[i];
   }
   EXPECT_GT(static_cast<double>(both) / either, 0.9) << inPlayer << " " << inViewer;
+  // "GOAL!" over the goal in both, on the same pixels.
+  const PngPicture pp = LoadPng(d + "/p.png"), vp = LoadPng(d + "/v.png");
+  const int goalInPlayer = GoalPixels(pp), goalInViewer = GoalPixels(vp);
+  EXPECT_GT(goalInPlayer, 800);
+  EXPECT_NEAR(goalInViewer, goalInPlayer, goalInPlayer / 10);
+}
+
+// The player's run ends while his kick flies at the goal: the viewer's ball is where the
+// player's was in his last frame (the datagram of a frame holds that frame's poses).
+TEST(MirrorRun, TheViewersBallIsThePlayersOfTheSameFrameWhileItFlies) {
+  const Pair pair = RunPair("mirror_flight", "freeScene", "bot", 7.7);
+  ASSERT_FALSE(pair.player.is_null());
+  // Stand-in i shows the i-th ball in creation order (the dump's order); the kicked one flies.
+  int flying = -1, i = 0;
+  for (const json& o : pair.player["objects"]) {
+    if (o["tag"] != "Ball" || o["path"].get<std::string>().find('/') != std::string::npos) continue;
+    const float z = o["position"][2].get<float>();
+    if (z < 0.5f && z > -8.5f) {
+      flying = i;
+      const json* standIn = Named(pair.viewer, "MirroredBall" + std::to_string(i));
+      ASSERT_TRUE(standIn);
+      EXPECT_LT(Distance(o["position"], (*standIn)["position"]), 0.01f) << "ball " << i;
+    }
+    ++i;
+  }
+  ASSERT_GE(flying, 0) << "no ball in flight at the player's end";
 }
 
 // A viewer reaches the play scene through the launch and the menu like a player, and its scene

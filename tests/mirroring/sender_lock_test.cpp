@@ -38,7 +38,10 @@ TEST(SenderLock, FollowsTheFirstSenderAndRefusesOthersUntilItHasBeenSilentForThr
     const SenderLock::News n = lock.TakeNews();
     EXPECT_EQ(n.followed, s.followed);
     EXPECT_EQ(n.silent, s.silent);
-    EXPECT_EQ(n.refused, s.refused);
+    EXPECT_EQ(n.refusedCount, s.refused ? 1u : 0u);
+    if (s.refused) {
+      EXPECT_EQ(n.refused[0], *s.refused);
+    }
   }
   EXPECT_EQ(lock.following(), kOther);
 }
@@ -47,7 +50,7 @@ TEST(SenderLock, APinnedSenderIsTheOnlyOneEvenAfterSilence) {
   SenderLock lock(kOther);
   const Clock::time_point t0 = Clock::now();
   EXPECT_FALSE(lock.Admit(kPlayer, t0));
-  EXPECT_EQ(lock.TakeNews().refused, kPlayer);
+  EXPECT_EQ(lock.TakeNews().refused[0], kPlayer);
   EXPECT_TRUE(lock.Admit(kOther, t0 + milliseconds(10)));
   EXPECT_EQ(lock.TakeNews().followed, kOther);
   EXPECT_FALSE(lock.Admit(kPlayer, t0 + std::chrono::seconds(60)));
