@@ -57,6 +57,16 @@ TEST(DifficultyRun, OptionThenStoredThenNormalAndTheKeeperGetsItsReach) {
   DifficultyRunResult easy = RunIn(chosen, arcade + "--difficulty easy");
   EXPECT_LT(ZoneReach(easy.dump), reach * 0.8f);
   EXPECT_EQ(easy.prefs.value("difficulty", ""), "easy");
+
+  // A stored value that names no level (or is no text) plays normal.
+  for (const char* stored : {R"("brutal")", "3"}) {
+    const std::string odd = ScratchDir("difficulty_odd");
+    {
+      std::ofstream prefs(odd + "/p.json");
+      prefs << R"({"acceptedprivacy": 1, "difficulty": )" << stored << "}\n";
+    }
+    EXPECT_NEAR(ZoneReach(RunIn(odd, arcade).dump), reach, 1e-3f) << stored;
+  }
 }
 
 // In the mode menu the chosen level's button is lit; looking at another one for the dwell
