@@ -7,10 +7,10 @@
 namespace {
 constexpr char32_t kInvalid = 0xFFFD;
 
-// The pen's advance over a piece of one line, with kerning between neighbours.
-float Advance(const Font& font, std::string_view piece) {
+// The pen's advance over a piece of one line, with kerning between neighbours; `previous` is
+// the character before the piece (0: none) and becomes its last one.
+float Advance(const Font& font, std::string_view piece, char32_t& previous) {
   float width = 0;
-  char32_t previous = 0;
   for (size_t i = 0; i < piece.size();) {
     const char32_t c = NextCharacter(piece, i);
     if (c == U'\r') continue;
@@ -21,30 +21,44 @@ float Advance(const Font& font, std::string_view piece) {
   return width;
 }
 
+float Advance(const Font& font, std::string_view piece) {
+  char32_t previous = 0;
+  return Advance(font, piece, previous);
+}
+
 void AddLine(std::vector<TextLine>& lines, const Font& font, std::string_view text, size_t begin,
              size_t end) {
   lines.push_back({begin, end, Advance(font, text.substr(begin, end - begin))});
 }
 
 // Breaks one line [begin, end) of the text at blanks where it would be wider than `maxWidth`.
+// The width grows word by word, so a long line costs no more than its length.
 void BreakLine(std::vector<TextLine>& lines, const Font& font, std::string_view text, size_t begin,
                size_t end, float maxWidth) {
   size_t lineStart = begin, lineEnd = begin;
-  bool empty = true;
+  float width = 0;
+  char32_t last = 0;  // the line's last character
   for (size_t word = begin; word <= end;) {
     size_t wordEnd = text.find(' ', word);
     if (wordEnd == std::string_view::npos || wordEnd > end) wordEnd = end;
-    const bool fits =
-        empty || Advance(font, text.substr(lineStart, wordEnd - lineStart)) <= maxWidth;
-    if (!fits) {
-      AddLine(lines, font, text, lineStart, lineEnd);
+    char32_t tried = last;
+    const float longer = width + Advance(font, text.substr(lineEnd, wordEnd - lineEnd), tried);
+    if (lineEnd == lineStart && word == lineStart) {  // the line's first word always fits
+      width = longer;
+      last = tried;
+    } else if (longer <= maxWidth) {
+      width = longer;
+      last = tried;
+    } else {
+      lines.push_back({lineStart, lineEnd, width});
       lineStart = word;
+      last = 0;
+      width = Advance(font, text.substr(word, wordEnd - word), last);
     }
     lineEnd = wordEnd;
-    empty = false;
     word = wordEnd + 1;
   }
-  AddLine(lines, font, text, lineStart, lineEnd);
+  lines.push_back({lineStart, lineEnd, width});
 }
 
 void BreakLines(std::vector<TextLine>& lines, const Font& font, std::string_view text,
