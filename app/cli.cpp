@@ -57,7 +57,7 @@ std::string OneOf(const std::string& v, std::initializer_list<const char*> words
 std::string Player(const std::string& v) {
   if (v == "keyboard" || v == "none" || v == "bot") return v;
   if (StartsWith(v, "bot:")) {
-    OneOf(v.substr(4), {"arcade", "free", "tutorial", "zombie"});
+    OneOf(v.substr(4), {"arcade", "free", "tutorial", "zombie", "duel"});
     return v;
   }
   if ((StartsWith(v, "script:") || StartsWith(v, "replay:")) && v.size() > 7) return v;
@@ -146,7 +146,7 @@ const OptionRow kOptions[] = {
     {"--start-scene", "NAME", "start in that scene instead of the full launch",
      [](Options& o, const std::string& v) { o.startScene = NotEmpty(v); }},
     {"--player", "WHO",
-     "bot[:arcade|free|tutorial|zombie], script:PATH, replay:PATH,\nkeyboard, none",
+     "bot[:arcade|free|tutorial|zombie|duel], script:PATH, replay:PATH,\nkeyboard, none",
      [](Options& o, const std::string& v) { o.player = Player(v); }},
     {"--library-load", "HOW", "ok, fail:N, java-error, no-answer",
      [](Options& o, const std::string& v) { o.libraryLoad = LibraryLoad(v); }},

@@ -14,6 +14,7 @@
 #include "flow/best_scores.h"
 #include "flow/debug_overlay.h"
 #include "flow/difficulty.h"
+#include "flow/duel_match.h"
 #include "platform/android/android_bridge.h"
 #include "platform/engine/debug_log.h"
 #include "platform/engine/engine.h"
@@ -181,6 +182,7 @@ void ResetGameState() {
   GameModeParams::ResetFlags();
   LoadNextSceneTimed::ResetFlags();
   GameMode::Reset();
+  DuelMatch::Reset();
   CurrentUserTracker::ResetState();
   NuitrackManager::ResetClassState();
   NuitrackLoader::Reset();

@@ -7,6 +7,7 @@
 #include "ball/new_ball_kick_control.h"
 #include "calibration/sensor_rotation.h"
 #include "flow/difficulty.h"
+#include "flow/duel_match.h"
 #include "platform/engine/debug_log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/random.h"
@@ -132,9 +133,13 @@ void ButtonPusherControl::PressNow(GameObject* pressed) {
 
 void ButtonPusherControl::Press(GameObject* pressed) {
   const std::string& name = pressed->name;
-  if (name == "ArcadeMode") {
+  if (name == "ArcadeMode" || name == "DuelMode") {
     ChooseMode(pressed, "arcadeScene");
     GameModeParams::arcadeMode = true;
+    if (name == "DuelMode")
+      DuelMatch::Begin();
+    else
+      DuelMatch::Reset();
   } else if (name == "FreeMode") {
     ChooseMode(pressed, "freeScene");
     GameModeParams::arcadeMode = false;

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "ball/score_manager.h"
+#include "flow/duel_match.h"
+#include "platform/engine/engine.h"
 #include "platform/ui/text.h"
 
 void RoundRecord::Record(const ScoreManager& board) {
@@ -14,4 +16,5 @@ void RoundRecord::Record(const ScoreManager& board) {
   const std::string shown = "FASTEST " + BestScores::KickSpeedText(fastest) + "\n" + best;
   for (Text* t : lines)
     if (t) t->text = shown;
+  if (auto* duel = FindObjectOfType<DuelMatch>()) duel->RoundDone(round, fastest);
 }

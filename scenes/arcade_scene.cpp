@@ -149,6 +149,7 @@ void BuildArcadeScene() {
   GameModeChanger* round = RoundFlow::Place(rig, board);
   PlaceKeeperSkill(figures);
   ScoreBoards::PlaceRoundRecord(board);
+  ScoreBoards::PlaceDuel(board);
   ScoreBoards::PlaceKickReadout(rig.camera);
   // The arcade has no TV camera: its goals are seen again from a broadcast spot high behind
   // the attack points.

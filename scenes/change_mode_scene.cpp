@@ -93,6 +93,9 @@ Menu BuildMenu() {
                       "tutorial");
   GazeButtons::Button("ZombieMode", "Zombies", buttons->transform(), {0.5f, 0.05f, 0}, blue,
                       "zombies");
+  // Two players in turn, under the four modes.
+  GazeButtons::Button("DuelMode", "Duel", buttons->transform(), {0.f, -0.75f, 0},
+                      {0.55f, 0.25f, 0.7f, 1.f}, "duel");
 
   GameObject* tools = GameObject::Create("Tools");
   tools->transform()->SetPositionAndRotation({0, kEyeHeight, kMenuZ}, kPlayerFacing);

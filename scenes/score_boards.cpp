@@ -2,6 +2,7 @@
 
 #include "bodies/rigged_avatar.h"
 #include "flow/best_scores.h"
+#include "flow/duel_match.h"
 #include "flow/goal_replay.h"
 #include "flow/kick_speed_readout.h"
 #include "flow/round_record.h"
@@ -12,6 +13,7 @@
 #include "platform/render/text_mesh.h"
 #include "platform/render/texture2d.h"
 #include "platform/ui/text.h"
+#include "scenes/gaze_buttons.h"
 #include "scenes/pitch.h"
 #include "scenes/pitch_textures.h"
 #include "scenes/player_rig.h"
@@ -50,6 +52,31 @@ GameObject* PlaceMenuBoard(const Vector3& at, const Quaternion& facing) {
   text->characterSize = 0.105f;
   text->color = kGold;
   return board;
+}
+
+DuelMatch* PlaceDuel(const ShotBoard::Objects& board) {
+  using namespace PitchLayout;
+  auto* duel = GameObject::Create("DuelMatch")->AddComponent<DuelMatch>();
+  // High over the calibration view, where the prompts are, readable from the player's spot.
+  GameObject* banner = GameObject::Create("DuelBanner");
+  banner->transform()->SetPositionAndRotation(
+      {0, kGrassY + GazeButtons::kEyeHeight + 0.95f, kPlayerZ - 3.5f}, Quat::Euler(0, 180, 0));
+  auto* text = banner->AddComponent<TextMesh>("");
+  text->characterSize = 0.2f;
+  text->color = kGold;
+  duel->banner = text;
+  duel->finalTable = board.finalTable;
+  duel->noVrTable = board.noVrTable;
+  GameObject* canvas = UiParts::Canvas("DuelCanvas");
+  GameObject* table = UiParts::Panel("DuelTable", canvas->transform(), {0.5f, 0.5f}, {0, 20},
+                                     {460, 230}, {0.05f, 0.08f, 0.15f, 0.85f});
+  Text* lines =
+      UiParts::Label("DuelTableText", table->transform(), "", {0.5f, 0.5f}, {0, 0}, {440, 210}, 26);
+  lines->color = kGold;
+  duel->table = table;
+  duel->tableText = lines;
+  table->SetActive(false);
+  return duel;
 }
 
 GoalReplay* PlaceReplay(const PlayerRig& rig, Transform* keeper, Transform* angle) {

@@ -7,6 +7,7 @@
 #include "scenes/shot_board.h"
 
 class Camera;
+class DuelMatch;
 class GameObject;
 class GoalReplay;
 class KickSpeedReadout;
@@ -23,6 +24,9 @@ KickSpeedReadout* PlaceKickReadout(Camera* headset);
 GameObject* PlaceMenuBoard(const Vector3& at, const Quaternion& facing);
 // "RoundRecord" with a line under each final table of the shot board.
 RoundRecord* PlaceRoundRecord(const ShotBoard::Objects& board);
+// "DuelMatch": the duel's banner over the pitch ("PLAYER 1", the handover) and its table
+// "DuelTable" (inactive), over the round's final tables.
+DuelMatch* PlaceDuel(const ShotBoard::Objects& board);
 // "GoalReplay": the replay board "ReplayBoard" high in the stands behind the goal, on the
 // left, its camera "ReplayCamera" (seen from `angle`, the TV camera's transform), keeping the
 // poses of the player's avatar and of every figure under `keeper`. Puts the keeper's models

@@ -67,6 +67,9 @@ class Bot : public PlayerBot {
   static constexpr double kIdleSeconds = 20;
   // Arcade rounds that have reached the final table; after one the menu step picks nothing.
   int roundsPlayed = 0;
+  // A new person stands in front of the sensor (a duel's second player): the calibration step
+  // takes the T-pose again, though the kept calibration has succeeded before.
+  bool calibrateAgain = false;
   // Zombie games started: the run's closing line then tells what the bot did against them.
   int zombieGames = 0;
 

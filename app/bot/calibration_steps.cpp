@@ -34,6 +34,11 @@ struct CalibrationWatch {
 bool HoldTPose(CalibrationWatch& w, Bot& bot, const Bot::Context& c) {
   if (GameModeParams::NoSensor) return false;  // nothing tracks the body: nothing to calibrate
   w.Watch(FindObjectOfType<TPoseCalibration>());
+  if (bot.calibrateAgain) {
+    bot.calibrateAgain = false;
+    w.succeeded = false;
+    w.noticed = false;
+  }
   if (!w.calibration || w.succeeded) {
     if (!w.posing) return false;
     if (!w.noticed) {  // a person takes a moment to see the success before moving

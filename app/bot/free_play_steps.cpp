@@ -16,6 +16,7 @@
 #include "app/player/virtual_player.h"
 #include "ball/ball_manager.h"
 #include "ball/score_manager.h"
+#include "flow/duel_match.h"
 #include "flow/game_mode_changer.h"
 #include "platform/engine/debug_log.h"
 #include "platform/engine/engine.h"
@@ -106,6 +107,8 @@ struct FreePlay {
   Vector3 stepped{0.f};
   bool stepBack = false;
   double tableSince = -1;  // the arcade's final table shown since
+  int duelSteps = 0;       // player one's way out and player two's way in, done
+  double duelTableSince = -1;
   double lastLook = -1e9;
   // This step's balls, reused from step to step; the places of the head for a header.
   std::vector<BallManager*> found, balls;
@@ -421,6 +424,37 @@ void PlayBalls(FreePlay& fp, Bot& bot, const Bot::Context& c) {
   active = nullptr;
 }
 
+// A duel's turns at a round's table: player one steps out and the next player in (with the
+// sensor; head-only the phone changes hands), then the second round's table gives way to the
+// duel's, read before the run ends. True while the duel keeps the bot here.
+bool DuelStep(FreePlay& fp, Bot& bot, const Bot::Context& c) {
+  if (DuelMatch::active && DuelMatch::turn == 0) {
+    if (GameModeParams::NoSensor || !bot.Ready(c)) return true;
+    VirtualPlayer& player = c.control.player();
+    if (fp.duelSteps == 0) {
+      player.Leave(c.now);
+      Debug::Log("bot: player 1 steps out");
+    } else if (fp.duelSteps == 1 && c.now - fp.tableSince > kTableSeconds + 3) {
+      player.Enter(c.now);
+      Debug::Log("bot: player 2 steps in");
+    } else {
+      return true;
+    }
+    ++fp.duelSteps;
+    bot.Acted(c);
+    return true;
+  }
+  if (DuelMatch::active) return true;  // the duel's table is coming
+  GameObject* table = GameObject::Find("DuelTable");
+  if (!table || !table->activeInHierarchy()) return false;
+  if (fp.duelTableSince < 0) {
+    fp.duelTableSince = c.now;
+    LogBotLine("bot: duel table");
+  }
+  if (c.now - fp.duelTableSince >= kTableSeconds) c.control.Quit();
+  return true;
+}
+
 // The arcade round: start it (head-only, by the start button; with a sensor the calibration
 // guard has), play every ball, read the final table, then go back to the menu by "Button"; a
 // run limited to one round ends at the table.
@@ -430,6 +464,7 @@ void ArcadeStep(FreePlay& fp, Bot& bot, const Bot::Context& c) {
   fp.Listen();
   fp.inRound = !round->restart && !round->finalAvailable;
   if (fp.inRound) fp.shots.Watch();
+  if (fp.inRound) fp.tableSince = -1;  // a duel's second round in a fresh scene
   if (round->restart) {
     if (fp.tableSince < 0) {
       fp.shots.End();
@@ -441,6 +476,7 @@ void ArcadeStep(FreePlay& fp, Bot& bot, const Bot::Context& c) {
       LogBotLine("bot: final table, goals %d", fp.roundGoals);
     }
     if (c.now - fp.tableSince < kTableSeconds) return;
+    if (DuelStep(fp, bot, c)) return;
     if (bot.ballLimit > 0) {
       c.control.Quit();
       return;
@@ -450,6 +486,11 @@ void ArcadeStep(FreePlay& fp, Bot& bot, const Bot::Context& c) {
       return;
     }
     LookAtButton(fp, bot, c);
+    return;
+  }
+  if (DuelMatch::active && DuelMatch::turn == 1 && fp.duelSteps == 2) {
+    bot.calibrateAgain = true;  // the second player's round asks for his T-pose
+    fp.duelSteps = 3;
     return;
   }
   if (round->finalAvailable) {  // waiting for the start

@@ -11,6 +11,7 @@ const char* ModeButton(const std::string& mode) {
   if (mode == "zombie") return "ZombieMode";
   if (mode == "tutorial") return "TutorialMode";
   if (mode == "arcade") return "ArcadeMode";
+  if (mode == "duel") return "DuelMode";
   return nullptr;
 }
 }  // namespace
