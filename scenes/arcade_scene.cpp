@@ -18,6 +18,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
+#include "scenes/ball_delivery.h"
 #include "scenes/celebration.h"
 #include "scenes/gaze_buttons.h"
 #include "scenes/keeper_figures.h"
@@ -42,8 +43,6 @@ constexpr float kPointDistance = kBallSpotZ + 0.4f - kGoalLineZ;
 // A point's drop machine (head-only play) stands where free play has its own: 6.1 m to the
 // player's left and 5.5 m in front of him, 1 m above the grass, turned with the point.
 const Vector3 kDropperOffset{6.1f, 1.f, -5.5f};
-// "BackButton" where free play has it: on the player's right a little above his eyes.
-const Vector3 kBackButtonSpot{-1.f, kGrassY + 1.95f, kPlayerZ - 2.2f};
 
 Vector3 PointSpot(float rot) {
   const float r = rot * 0.017453292f;
@@ -119,8 +118,8 @@ void PlaceKeeperSkill(const KeeperFigures::Placed& figures) {
 
 void PlaceGaze(const PlayerRig& rig) {
   GazeButtons::AddGaze(rig.camera->gameObject(), GazeButtons::DwellSlider());
-  GameObject* back = GazeButtons::Button("BackButton", "Menu", nullptr, kBackButtonSpot,
-                                         {0.35f, 0.35f, 0.4f, 1.f});
+  GameObject* back = GazeButtons::Button("BackButton", "Menu", nullptr,
+                                         BallDelivery::kBackButtonSpot, {0.35f, 0.35f, 0.4f, 1.f});
   back->transform()->SetRotation(Quat::Euler(0, 180, 0));
 }
 }  // namespace

@@ -28,7 +28,6 @@ const Vector3 kRightMachineSpot{-6.2f, kGrassY + 1.f, kPlayerZ - 5.5f};
 // on his right a little above his eyes (in view, under the tutorial's panel), the two drop buttons
 // of head-only play at eye height on either side. They are turned to show the player (looking along
 // -z) their captions.
-const Vector3 kBackButtonSpot{-1.f, kGrassY + 1.95f, kPlayerZ - 2.2f};
 const Vector3 kLeftDropSpot{1.4f, kGrassY + 1.65f, kPlayerZ - 2.f};
 const Vector3 kRightDropSpot{-1.4f, kGrassY + 1.65f, kPlayerZ - 2.f};
 

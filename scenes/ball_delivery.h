@@ -5,12 +5,17 @@
 #pragma once
 
 #include "scenes/pitch.h"
+#include "scenes/player_rig.h"
 
 class BallDropScript;
 class TouchSpawnBall;
 struct PlayerRig;
 
 namespace BallDelivery {
+// "BackButton" ("Menu") in free play and the arcade: on the player's right, a little above his
+// eyes, in view and under the tutorial's panel.
+inline const Vector3 kBackButtonSpot{-1.f, PitchLayout::kGrassY + 1.95f,
+                                     PitchLayout::kPlayerZ - 2.2f};
 // What Build made (borrowed; the scene owns them).
 struct Delivery {
   TouchSpawnBall* spawner = nullptr;

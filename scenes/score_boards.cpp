@@ -104,10 +104,11 @@ GoalReplay* PlaceReplay(const PlayerRig& rig, Transform* keeper, Transform* angl
       ~((1 << kAvatarBodyLayer) | (1 << kAvatarHeadLayer) | (1 << kLiveOnlyLayer));
   replay->replayCamera = camera;
 
-  // Above the stand behind the goal, on the left of the player's view of it, turned to him.
+  // Above the stand behind the goal, on the player's right of his view of it (30 degrees off,
+  // clear of the tutorial's instruction over the line of sight), turned to him.
   GameObject* board = GameObject::Create("ReplayBoard");
   board->layer = kLiveOnlyLayer;
-  board->transform()->SetPositionAndRotation({-9.f, kGrassY + 8.f, kGoalLineZ - 11.f},
+  board->transform()->SetPositionAndRotation({-13.f, kGrassY + 8.f, kGoalLineZ - 11.f},
                                              Quat::Euler(0, 180, 0));
   auto* screen = board->AddComponent<MeshRenderer>(PrimitiveType::Quad);
   screen->size = {kBoardWidth, kBoardWidth * kReplayHeight / kReplayWidth, 1.f};

@@ -223,15 +223,15 @@ namespace TrackingViews {
 // --- the calibration's success
 // ------------------------------------------------------------------------------
 
-// "CALIBRATED" on a dark band a little above the middle of the headset view, where the
-// calibration view was, with a rising chime.
+// "CALIBRATED" on a dark band a little below the middle of the headset view, with a rising
+// chime: under the line of sight, clear of the texts above it (the tutorial's instruction).
 CalibrationFeedback* PlaceCalibrationFeedback(const PlayerRig& rig) {
   GameObject* go = GameObject::Create("CalibrationFeedback", rig.camera->transform());
   auto* feedback = go->AddComponent<CalibrationFeedback>();
   feedback->chime = go->AddComponent<AudioSource>();
   feedback->chime->clip = ClipSynth::Calibrated();
   GameObject* panel = GameObject::Create("CalibratedPanel", go->transform());
-  panel->transform()->SetLocalPosition({0, 0.14f, 1.2f});
+  panel->transform()->SetLocalPosition({0, -0.22f, 1.2f});
   GameObject* band = GameObject::Create("CalibratedBand", panel->transform());
   band->transform()->SetLocalPosition({0, 0, 0.01f});
   Flat(band, PrimitiveType::Quad, {0.8f, 0.17f, 1}, {0.02f, 0.08f, 0.03f, 1});

@@ -1,5 +1,7 @@
 #include "scenes/tutorial_objects.h"
 
+#include <cmath>
+
 #include "platform/engine/game_object.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/color.h"
@@ -9,6 +11,8 @@
 #include "scenes/ball_delivery.h"
 #include "scenes/gaze_buttons.h"
 #include "scenes/player_rig.h"
+#include "scenes/ui_parts.h"
+#include "tutorial/exercise_reminder.h"
 #include "tutorial/target_shot_tutorial.h"
 #include "tutorial/tutorial_script.h"
 #include "tutorial/tutorial_target.h"
@@ -20,7 +24,8 @@ using namespace PitchLayout;
 // The text stands 3.5 m ahead of the player, its middle about 20 degrees above his eyes: read
 // without turning the head, and out of the gaze of a player who looks at the ball or the goal.
 const Vector3 kTextSpot{0, kGrassY + 2.95f, kPlayerZ - 3.5f};
-// The pictures beside it on the player's left ("BackButton" is high on his right).
+// The pictures beside it on the player's left ("BackButton" is on his right, a little above his
+// eyes, where free play hangs it).
 const Vector3 kPictureSpot{2.1f, kGrassY + 2.95f, kPlayerZ - 3.5f};
 // The next button under the text's panel, still 6 to 14 degrees above the eyes so that looking
 // ahead does not press it.
@@ -86,13 +91,25 @@ GameObject* HeaderPicture() {
   return p;
 }
 
-// An arrow that turns back over the shoulder to the menu button.
+// An arrow to the menu button: from the picture, high on the player's left, across to "Menu" on
+// his right a little lower (the panel's local +x is the player's right), with the button drawn
+// at its tip.
 GameObject* ExitPicture() {
   GameObject* p = Panel("infoExit", kPictureSpot, {1.1f, 1.1f, 0.03f});
-  Shape(p, PrimitiveType::Box, {0.05f, 0.f, -0.05f}, {0.6f, 0.1f, 0.04f}, kArrow);
-  Shape(p, PrimitiveType::Box, {-0.25f, 0.07f, -0.05f}, {0.3f, 0.08f, 0.04f}, kArrow, {0, 0, 45});
-  Shape(p, PrimitiveType::Box, {-0.25f, -0.07f, -0.05f}, {0.3f, 0.08f, 0.04f}, kArrow, {0, 0, -45});
-  Shape(p, PrimitiveType::Box, {0.3f, 0.3f, -0.05f}, {0.3f, 0.14f, 0.04f},
+  const Vector3 d = BallDelivery::kBackButtonSpot - kPictureSpot;
+  const float across = std::sqrt(d.x * d.x + d.z * d.z);
+  // Seen from the player the tip goes right and down; about the panel's z that is a turn of
+  // minus the slope (the panel's z points away from him).
+  const float slope = std::atan2(-d.y, across) * 57.29578f;
+  GameObject* arrow = GameObject::Create("infoExitArrow", p->transform());
+  arrow->transform()->SetLocalPosition({-0.08f, 0.05f, 0.f});
+  arrow->transform()->SetLocalRotation(Quat::Euler(0, 0, -slope));
+  Shape(arrow, PrimitiveType::Box, {-0.05f, 0.f, -0.05f}, {0.55f, 0.1f, 0.04f}, kArrow);
+  Shape(arrow, PrimitiveType::Box, {0.2f, 0.07f, -0.05f}, {0.3f, 0.08f, 0.04f}, kArrow,
+        {0, 0, -45});
+  Shape(arrow, PrimitiveType::Box, {0.2f, -0.07f, -0.05f}, {0.3f, 0.08f, 0.04f}, kArrow,
+        {0, 0, 45});
+  Shape(p, PrimitiveType::Box, {0.38f, -0.28f, -0.05f}, {0.26f, 0.12f, 0.04f},
         {0.35f, 0.35f, 0.4f, 1.f});
   return p;
 }
@@ -126,10 +143,19 @@ void Place(const BallDelivery::Delivery& delivery, Transform* keeperModel, GameO
   GameObject* header = HeaderPicture();
   GameObject* exit = ExitPicture();
   for (GameObject* picture : {kicker, header, exit, clear}) picture->SetActive(false);
-  // Over the goal's celebration panel, so that "GOAL!" does not hide the mode's name.
-  const Vector3 over{0, kGrassY + 5.6f, kGoalLineZ};
-  TextMesh* freeCaption = Caption("FREEGAMEText", "FREE GAME", over, 0.5f);
-  TextMesh* tutorialCaption = Caption("TUTORIALText", "TUTORIAL", over, 0.5f);
+  // The exercise under way, low in the view while the instruction is cleared.
+  GameObject* canvas = UiParts::Canvas("TutorialReminderCanvas");
+  Text* reminder = UiParts::Label("TutorialReminder", canvas->transform(), "", {0.5f, 0.f}, {0, 72},
+                                  {440, 34}, 20);
+  reminder->color = {1.f, 0.88f, 0.35f, 1.f};
+  reminder->raycastTarget = false;
+  // Free play's name over the goal's celebration panel, so that "GOAL!" does not hide it; the
+  // tutorial's just over the crossbar, under "Next" and the instruction over the line of sight,
+  // so that it never stands in the instruction's way.
+  TextMesh* freeCaption =
+      Caption("FREEGAMEText", "FREE GAME", {0, kGrassY + 5.6f, kGoalLineZ}, 0.5f);
+  TextMesh* tutorialCaption =
+      Caption("TUTORIALText", "TUTORIAL", {0, kGrassY + 2.8f, kGoalLineZ}, 0.5f);
   tutorialCaption->gameObject()->SetActive(false);
 
   auto* script = GameObject::Create("Tutorial")->AddComponent<TutorialScript>();
@@ -143,8 +169,12 @@ void Place(const BallDelivery::Delivery& delivery, Transform* keeperModel, GameO
   script->infoHeader = header;
   script->infoExit = exit;
   script->tutorialText = text;
-  // The finished training's time, under its last words.
-  TextMesh* time = Caption("TutorialTime", "", kTextSpot + Vector3{0, -0.75f, 0}, 0.11f);
+  canvas->transform()->SetParent(script->transform(), false);  // free mode removes it too
+  auto* remind = script->gameObject()->AddComponent<ExerciseReminder>();
+  remind->instruction = text;
+  remind->reminder = reminder;
+  // The finished training's time, under its last words in the panel (over "Next", not on it).
+  TextMesh* time = Caption("TutorialTime", "", kTextSpot + Vector3{0, -0.4f, 0}, 0.09f);
   time->color = {1.f, 0.9f, 0.35f, 1.f};
   script->timeText = time;
   script->wallGuys = {wallGuys};

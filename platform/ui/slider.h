@@ -28,7 +28,8 @@ class Slider : public Graphic {
   GameObject* marker() const;
 
   Color fillColor{0.2f, 0.8f, 0.3f, 1.f};
-  // Nothing of the slider's object is drawn while it is full (a dwell that has not begun).
+  // Nothing of the slider's object and its children is drawn while it is full (a dwell that
+  // has not begun).
   bool hiddenWhenFull = false;
   void OnDestroy() override { onValueChanged.Clear(); }
 

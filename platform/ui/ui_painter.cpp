@@ -42,7 +42,9 @@ TextPlace PlaceOf(const Text& text, const Rect& rect, float scale) {
 void PaintNode(GlRenderer& g, const UiNode& n) {
   GameObject* go = n.object;
   const Rect rect = n.PictureRect();
-  if (auto* s = go->GetComponent<Slider>(); s && s->hiddenWhenFull && s->normalizedValue() >= 1.f)
+  // A slider hidden while full takes its marker (a child) with it.
+  if (auto* s = go->GetComponentInParent<Slider>();
+      s && s->hiddenWhenFull && s->normalizedValue() >= 1.f)
     return;
   const Selectable* sel = go->GetComponent<Selectable>();
   const Color tint = (sel && !sel->interactable()) ? sel->disabledTint : Colors::white;

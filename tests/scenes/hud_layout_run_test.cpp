@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <sstream>
 #include <string>
@@ -20,8 +21,12 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/time.h"
+#include "platform/render/camera.h"
+#include "platform/render/text_layout.h"
+#include "platform/render/text_mesh.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_painter.h"
 #include "platform/ui/ui_tree.h"
 #include "tests/support/scratch_dir.h"
 
@@ -181,4 +186,98 @@ TEST(HudLayout, LitLampsAreBrighterThanDarkOnes) {
   EXPECT_GT(tableLit, dark + 40) << "the final table's lamp";
 }
 
+// Where a 3D text lies in a picture of the camera's (picture pixels, y up), as the renderer
+// lays it out; false when it is not drawn or not wholly in front of the camera.
+bool PictureBox(const TextMesh& t, const Camera& cam, Vector2 picture, Rect& out) {
+  if (!t.isActiveAndEnabled() || t.text.empty() || !cam.Draws(t.gameObject()->layer)) return false;
+  const Vector2 size = MeasureText(t.text);
+  float unit = t.characterSize;
+  if (t.maxWidth > 0 && size.x * unit > t.maxWidth) unit = t.maxWidth / size.x;
+  const Rect local = TextBox(size, {0, 0}, t.anchor);
+  const Matrix4x4 m = t.transform()->localToWorldMatrix();
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (Vector2 c : {Vector2{local.x, local.y}, Vector2{local.x + local.width, local.y},
+                    Vector2{local.x, local.y + local.height},
+                    Vector2{local.x + local.width, local.y + local.height}}) {
+    const Vector3 world = Vector3(m * Vector4(c.x * unit, c.y * unit, 0.f, 1.f));
+    const Vector3 p =
+        cam.WorldToScreenPoint(world, static_cast<int>(picture.x), static_cast<int>(picture.y));
+    if (p.z <= cam.nearClipPlane) return false;
+    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+    y0 = std::min(y0, picture.y - p.y), y1 = std::max(y1, picture.y - p.y);
+  }
+  out = {x0, y0, x1 - x0, y1 - y0};
+  return x1 > 0 && y1 > 0 && x0 < picture.x && y0 < picture.y;
+}
+
+float Overlap(const Rect& a, const Rect& b) {
+  const float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+  const float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+  return w > 0 && h > 0 ? w * h : 0.f;
+}
+
 }  // namespace
+
+// The guided tutorial followed by the bot, with and without the sensor, in the headset's view:
+// the boxes of the texts on the screen and of the 3D texts in view, as they are laid out, never
+// cover each other (the score and the free-play tally are hidden while it runs, the exercise's
+// reminder stands low in the view, "CALIBRATED" under the line of sight).
+TEST(HudLayout, TheTutorialsTextsNeverCoverEachOther) {
+  const std::string dir = ScratchDir("hud_tutorial");
+  const Vector2 picture{1280, 720};
+  std::string first;
+  int looks = 0, covered = 0;
+  std::set<std::string> seen, pairs, reminded;
+  auto look = [&](Engine&) {
+    if (SceneManager::activeSceneName() != "freeScene" || Time::frameCount() % 10) return;
+    Camera* cam = Camera::main();
+    if (!cam) return;
+    ++looks;
+    if (GameObject* r = GameObject::Find("TutorialReminder"))
+      if (const Text* t = r->GetComponent<Text>(); t && !t->text.empty()) reminded.insert(t->text);
+    struct Box {
+      std::string name;
+      Rect rect;
+    };
+    std::vector<Box> boxes;
+    for (const UiTextBox& b : LayOutUiTexts({0, 0, 1280, 720}, SeenThroughLens()))
+      boxes.push_back({b.text->gameObject()->name, b.rect});
+    for (TextMesh* t : FindObjectsOfType<TextMesh>()) {
+      // The kick's speed flies with the ball for a moment, wherever it goes.
+      if (t->gameObject()->name == "KickSpeedReadout") continue;
+      Rect r;
+      if (PictureBox(*t, *cam, picture, r)) boxes.push_back({t->gameObject()->name, r});
+    }
+    for (const Box& b : boxes) seen.insert(b.name);
+    for (size_t i = 0; i < boxes.size(); ++i)
+      for (size_t j = i + 1; j < boxes.size(); ++j) {
+        const Rect &a = boxes[i].rect, &b = boxes[j].rect;
+        const float smaller = std::min(a.width * a.height, b.width * b.height);
+        // (A box is the rectangle round a text's corners: one seen at a slant takes in more than
+        // its letters, so a quarter of the smaller box may be shared.)
+        if (Overlap(a, b) <= 0.25f * smaller) continue;
+        ++covered;
+        const std::string pair = boxes[i].name + " and " + boxes[j].name;
+        if (pairs.insert(pair).second)
+          first += pair + " at " + std::to_string(Time::time()) + " (" + std::to_string(a.y) + "+" +
+                   std::to_string(a.height) + ", " + std::to_string(b.y) + "+" +
+                   std::to_string(b.height) + "); ";
+      }
+  };
+  for (const char* run : {"--seed 5 --player bot:tutorial --seconds 140",
+                          "--seed 5 --player bot:tutorial --library-load fail:3 --seconds 90"}) {
+    ASSERT_EQ(
+        RunHere(std::string(run) + " --prefs " + dir + "/p.json --log " + dir + "/l.txt", look), 0);
+    std::remove((dir + "/p.json").c_str());
+  }
+  EXPECT_GT(looks, 500);
+  EXPECT_EQ(covered, 0) << first;
+  for (const char* name : {"TutorialText", "TutorialReminder", "TutorialNextButtonCaption"})
+    EXPECT_TRUE(seen.count(name)) << name << " never in view; seen: " << Joined(seen);
+  EXPECT_FALSE(seen.count("ScoreText")) << "hidden while the tutorial runs";
+  // The exercises stay in view once their instruction is cleared.
+  for (const char* exercise : {"A MASHINE WILL PASS YOU THE BALL MAKE A HEADED GOAL",
+                               "NOW HIT THE TARGET", "SCORE A GOAL WHEN THERE IS A GOALKEEPER"})
+    EXPECT_TRUE(reminded.count(exercise)) << exercise << "; reminded: " << Joined(reminded);
+  EXPECT_FALSE(seen.count("ShotTally"));
+}

@@ -43,7 +43,7 @@ TEST(FeedbackPictures, TheTallySitsInTheCornerAndTheCalibrationsSuccessShowsForA
   const std::array<int, 3> calibratedInk{89, 255, 115};  // the word's green
   const Region corner{0.f, 0.f, 0.35f, 0.35f};
   const Region rest{0.35f, 0.f, 1.f, 1.f};
-  const Region word{0.15f, 0.3f, 0.85f, 0.5f};
+  const Region word{0.15f, 0.55f, 0.85f, 0.8f};  // a little under the middle
 
   const PngPicture tally = LoadPng(d + "/tally.png");
   ASSERT_EQ(tally.width, 1280) << r.output;
