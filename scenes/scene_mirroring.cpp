@@ -39,12 +39,14 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/renderer.h"
+#include "platform/render/skinned_mesh_renderer.h"
 #include "platform/render/text_mesh.h"
 #include "platform/render/texture2d.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/vr/head_pose_driver.h"
+#include "scenes/humanoid.h"
 #include "scenes/pitch.h"
 #include "scenes/ui_parts.h"
 #include "sensorlink/back_texture_creator.h"
@@ -181,22 +183,29 @@ void PlaceStandIns(SyncManager& sync, const char* prefix, int count, const char*
 
 const Color kMarkerGrey{0.55f, 0.55f, 0.6f, 1};
 
-const Color kZombieGrey{0.45f, 0.55f, 0.4f, 1};
-
-// A scene with zombies shows them on the viewer as plain figures where they walk (their
-// poses and ragdolls are not mirrored); the names to synchronise, none without zombies.
+// A scene with zombies shows them on the viewer whole: a stand-in per zombie is a zombie's
+// skeleton (its bones follow the zombie's) with the zombie's model on it, shown on the viewer
+// only. The names to synchronise (each stand-in and its bones), none without zombies.
 std::vector<std::string> PlaceZombieStandIns(SyncManager& sync) {
   std::vector<std::string> names;
   if (!FindObjectOfType<ZombieSpawner>(true)) return names;
-  PlaceStandIns(sync, "MirroredZombie", SceneMirroring::kZombieStandIns, "", "Zombie(Clone)",
-                [](GameObject& look) {
-                  auto* r = look.AddComponent<MeshRenderer>(PrimitiveType::Capsule);
-                  r->offset = {0, 0.85f, 0};
-                  r->size = {0.45f, 0.85f, 0.45f};  // a capsule twice its size.y tall
-                  r->material()->SetColor(kZombieGrey);
-                });
-  for (int i = 0; i < SceneMirroring::kZombieStandIns; ++i)
-    names.push_back("MirroredZombie" + std::to_string(i));
+  GameObject* follower = GameObject::Create("MirroredZombieStandIns");
+  auto* standIns = follower->AddComponent<CloneStandIns>();
+  standIns->name = "Zombie(Clone)";
+  standIns->bones = true;
+  for (int i = 0; i < SceneMirroring::kZombieStandIns; ++i) {
+    const std::string name = "MirroredZombie" + std::to_string(i);
+    GameObject* go = GameObject::Create(name);
+    const HumanoidBones bones = BuildHumanoidSkeleton(go->transform());
+    GameObject* look = GameObject::Create("MirroredZombieModel", go->transform());
+    DressHumanoid(*look->AddComponent<SkinnedMeshRenderer>(), bones, Vec3::forward,
+                  LookOf(FigureKit::Zombie));
+    go->SetActive(false);
+    standIns->standIns.emplace_back(go);
+    sync.goDestroyOnPlayer.emplace_back(look);
+    names.push_back(name);
+    for (const std::string& bone : SceneMirroring::FigureBones(name)) names.push_back(bone);
+  }
   return names;
 }
 
