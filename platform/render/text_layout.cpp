@@ -39,14 +39,11 @@ void BreakLine(std::vector<TextLine>& lines, const Font& font, std::string_view 
   float width = 0;
   char32_t last = 0;  // the line's last character
   for (size_t word = begin; word <= end;) {
-    size_t wordEnd = text.find(' ', word);
-    if (wordEnd == std::string_view::npos || wordEnd > end) wordEnd = end;
+    const size_t wordEnd = std::min(text.substr(0, end).find(' ', word), end);
     char32_t tried = last;
     const float longer = width + Advance(font, text.substr(lineEnd, wordEnd - lineEnd), tried);
-    if (lineEnd == lineStart && word == lineStart) {  // the line's first word always fits
-      width = longer;
-      last = tried;
-    } else if (longer <= maxWidth) {
+    const bool first = lineEnd == lineStart && word == lineStart;  // always fits
+    if (first || longer <= maxWidth) {
       width = longer;
       last = tried;
     } else {
