@@ -362,6 +362,10 @@ SyncManager* Place(const std::vector<std::string>& sceneObjects) {
   for (const std::string& name : sceneObjects) add(name);
   sync->shownObjects = ShownObjects(*sync, sync->debugText->transform()->root());
   sync->shownTextures = ShownTextures(sync->shownObjects);
+  // 3D texts are placed by the player's behaviours (the kick's speed over the ball, the
+  // tutorial's instruction ahead of the eyes): their poses go too, after the named objects.
+  for (const Ref<GameObject>& go : sync->shownObjects)
+    if (go->GetComponent<TextMesh>()) sync->syncedExistingObjects.emplace_back(go);
   return sync;
 }
 
