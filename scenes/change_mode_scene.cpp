@@ -85,17 +85,18 @@ Menu BuildMenu() {
            0.09f, Colors::white, "menu_hint");
   GameObject* buttons = GameObject::Create("Buttons", panel->transform());
   const Color blue{0.15f, 0.35f, 0.8f, 1.f};
-  GazeButtons::Button("ArcadeMode", "Arcade", buttons->transform(), {-0.5f, 0.45f, 0}, blue,
+  // Three over two: the arcade, the duel (two players in turn) and free play, then the
+  // tutorial and the zombies; as wide as the keeper's row under them.
+  GazeButtons::Button("ArcadeMode", "Arcade", buttons->transform(), {-0.93f, 0.45f, 0}, blue,
                       "arcade");
-  GazeButtons::Button("FreeMode", "Free play", buttons->transform(), {0.5f, 0.45f, 0}, blue,
+  GazeButtons::Button("DuelMode", "Duel", buttons->transform(), {0.f, 0.45f, 0},
+                      {0.5f, 0.25f, 0.7f, 1.f}, "duel");
+  GazeButtons::Button("FreeMode", "Free play", buttons->transform(), {0.93f, 0.45f, 0}, blue,
                       "free_play");
   GazeButtons::Button("TutorialMode", "Tutorial", buttons->transform(), {-0.5f, 0.05f, 0}, blue,
                       "tutorial");
   GazeButtons::Button("ZombieMode", "Zombies", buttons->transform(), {0.5f, 0.05f, 0}, blue,
                       "zombies");
-  // Two players in turn, under the four modes.
-  GazeButtons::Button("DuelMode", "Duel", buttons->transform(), {0.f, -0.75f, 0},
-                      {0.55f, 0.25f, 0.7f, 1.f}, "duel");
 
   GameObject* tools = GameObject::Create("Tools");
   tools->transform()->SetPositionAndRotation({0, kEyeHeight, kMenuZ}, kPlayerFacing);
@@ -159,7 +160,7 @@ void BuildChangeModeScene() {
   headset.gaze->TurnArounButton = menu.turnAround;
   headset.gaze->SensorButton = menu.sensorOnly;
   // The best scores on the player's left, beside the menu, turned to him.
-  const Vector3 board{2.5f, kEyeHeight + 0.05f, kMenuZ + 0.7f};
+  const Vector3 board{2.1f, kEyeHeight + 0.1f, kMenuZ + 0.4f};
   const Vector3 eye{0, kEyeHeight, PitchLayout::kPlayerZ};
   ScoreBoards::PlaceMenuBoard(board, Quat::LookRotation({board.x - eye.x, 0, board.z - eye.z}));
   PlaceSensorNotFound();
