@@ -100,8 +100,10 @@ GoalReplay* PlaceReplay(const PlayerRig& rig, Transform* keeper, Transform* angl
   auto* camera = eye->AddComponent<Camera>();
   camera->targetTexture = picture;
   camera->fieldOfView = 45.f;
-  camera->cullingMask =
-      ~((1 << kAvatarBodyLayer) | (1 << kAvatarHeadLayer) | (1 << kLiveOnlyLayer));
+  // Neither the real models (stand-ins take their place) nor the board itself, nor the gaze's
+  // buttons, which are the headset's.
+  camera->cullingMask = ~((1 << kAvatarBodyLayer) | (1 << kAvatarHeadLayer) |
+                          (1 << kLiveOnlyLayer) | (1 << GazeButtons::kPressableLayer) | (1 << 6));
   replay->replayCamera = camera;
 
   // Above the stand behind the goal, on the player's right of his view of it (30 degrees off,
