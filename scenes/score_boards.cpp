@@ -106,11 +106,12 @@ GoalReplay* PlaceReplay(const PlayerRig& rig, Transform* keeper, Transform* angl
                           (1 << kLiveOnlyLayer) | (1 << GazeButtons::kPressableLayer) | (1 << 6));
   replay->replayCamera = camera;
 
-  // Above the stand behind the goal, on the player's right of his view of it (30 degrees off,
-  // clear of the tutorial's instruction over the line of sight), turned to him.
+  // High above the stand behind the goal (over the menu button), on the player's right of his
+  // view of it (30 degrees off, clear of the tutorial's instruction over the line of sight),
+  // turned to him.
   GameObject* board = GameObject::Create("ReplayBoard");
   board->layer = kLiveOnlyLayer;
-  board->transform()->SetPositionAndRotation({-13.f, kGrassY + 8.f, kGoalLineZ - 11.f},
+  board->transform()->SetPositionAndRotation({-13.f, kGrassY + 9.5f, kGoalLineZ - 11.f},
                                              Quat::Euler(0, 180, 0));
   auto* screen = board->AddComponent<MeshRenderer>(PrimitiveType::Quad);
   screen->size = {kBoardWidth, kBoardWidth * kReplayHeight / kReplayWidth, 1.f};
