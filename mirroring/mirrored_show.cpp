@@ -5,6 +5,7 @@
 
 #include "platform/engine/game_object.h"
 #include "platform/render/color.h"
+#include "platform/render/material.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/renderer.h"
 #include "platform/render/text_mesh.h"
@@ -21,7 +22,12 @@ Color Times(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b 
 struct Shown {
   Color color;
   const Texture2D* texture = nullptr;
+  float light = 0.f;  // the material's emission
 };
+// A material's light on the wire: hundredths, up to 2.55.
+uint8_t LightByte(float e) {
+  return static_cast<uint8_t>(std::clamp(e, 0.f, 2.55f) * 100.f + 0.5f);
+}
 }  // namespace
 
 void MirroredShow::Build(const std::vector<GameObject*>& objects,
@@ -107,13 +113,14 @@ Shown ShownBy(const Image* image, const Graphic* graphic, const TextMesh* mesh,
   if (image) {
     const Material* m = image->material.get();
     return {m ? Times(image->color, m->color()) : image->color,
-            image->texture ? image->texture.get() : (m ? m->mainTexture().get() : nullptr)};
+            image->texture ? image->texture.get() : (m ? m->mainTexture().get() : nullptr),
+            m ? m->emission : 0.f};
   }
   if (graphic) return {graphic->color, nullptr};
   if (mesh) return {mesh->color, nullptr};
   if (renderer) {
     const Material* m = renderer->sharedMaterial().get();
-    return {m->color(), m->mainTexture().get()};
+    return {m->color(), m->mainTexture().get(), m->emission};
   }
   return {Colors::white, nullptr};
 }
@@ -124,7 +131,7 @@ void MirroredShow::WriteLooks(ShowWire::Writer& w) {
   const size_t n = std::min<size_t>(looks_.size(), 0xFFFF);
   uint8_t* out = nullptr;
   if (!w.Begin(ShowWire::Section::kLooks) || !w.U16(0) || !w.U16(static_cast<uint16_t>(n)) ||
-      !(out = w.Reserve(5 * n))) {
+      !(out = w.Reserve(kLookSize * n))) {
     w.Rewind(start);
     return;
   }
@@ -132,12 +139,13 @@ void MirroredShow::WriteLooks(ShowWire::Writer& w) {
     Look& look = looks_[i];
     const Shown s = ShownBy(look.image, look.graphic, look.mesh, look.renderer);
     const Color32 c = ToColor32(s.color);
-    uint8_t* p = out + 5 * i;
+    uint8_t* p = out + kLookSize * i;
     p[0] = c.r;
     p[1] = c.g;
     p[2] = c.b;
     p[3] = c.a;
     p[4] = TextureIndex(look, s.texture);
+    p[5] = LightByte(s.light);
   }
   w.End();
 }
@@ -246,28 +254,37 @@ void MirroredShow::ApplyFlags(ShowWire::Reader& r) {
 void MirroredShow::ApplyLooks(ShowWire::Reader& r) {
   size_t first = 0, count = 0;
   const uint8_t* in = nullptr;
-  if (!Run(r, looks_.size(), 5, first, count, in)) return;
+  if (!Run(r, looks_.size(), kLookSize, first, count, in)) return;
   for (size_t k = 0; k < count; ++k) {
     Look& look = looks_[first + k];
-    const uint8_t* p = in + 5 * k;
+    const uint8_t* p = in + kLookSize * k;
     // The player's look seldom changes: the same bytes as last applied change nothing.
-    if (look.appliedOnce && std::memcmp(look.applied, p, 5) == 0) continue;
-    std::memcpy(look.applied, p, 5);
+    if (look.appliedOnce && std::memcmp(look.applied, p, kLookSize) == 0) continue;
+    std::memcpy(look.applied, p, kLookSize);
     look.appliedOnce = true;
     const Color32 want32{p[0], p[1], p[2], p[3]};
     const uint8_t index = p[4];
     pictureUnknown_[look.entry] = index == kUnknownTexture;
     const std::shared_ptr<Texture2D> none;
     const std::shared_ptr<Texture2D>& picture = index < textures_.size() ? textures_[index] : none;
+    const float light = p[5] / 100.f;
     const Shown now = ShownBy(look.image, look.graphic, look.mesh, look.renderer);
     if (ToColor32(now.color) == want32 &&
-        (index == kUnknownTexture || now.texture == picture.get()))
+        (index == kUnknownTexture || now.texture == picture.get()) && LightByte(now.light) == p[5])
       continue;
     const Color want = ToColor(want32);
     if (Image* image = look.image) {
-      image->material = nullptr;
-      image->color = want;
       image->texture = picture;
+      if (p[5] == 0) {
+        image->material = nullptr;
+        image->color = want;
+      } else {  // a lamp's own light needs a material (made once)
+        if (!look.own) look.own = Material::Create();
+        look.own->SetColor(want);
+        look.own->emission = light;
+        image->color = Colors::white;
+        image->material = look.own;
+      }
     } else if (Graphic* g = look.graphic) {
       g->color = want;
     } else if (TextMesh* mesh = look.mesh) {
@@ -275,6 +292,7 @@ void MirroredShow::ApplyLooks(ShowWire::Reader& r) {
     } else if (Renderer* renderer = look.renderer) {
       Material* m = renderer->material();
       m->SetColor(want);
+      m->emission = light;
       if (index != kUnknownTexture) m->SetMainTexture(picture);
     }
   }

@@ -22,6 +22,7 @@
 class GameObject;
 class Graphic;
 class Image;
+class Material;
 class ParticleSystem;
 class Renderer;
 class Text;
@@ -50,6 +51,9 @@ class MirroredShow {
   size_t textCount() const { return texts_.size(); }
 
  private:
+  static constexpr size_t kLookSize = 6;  // RGBA8, picture, light
+  static constexpr uint8_t kNoTexture = 0xFF;
+  static constexpr uint8_t kUnknownTexture = 0xFE;
   struct Entry {
     Ref<GameObject> go;
     Ref<Renderer> renderer;  // its first renderer, if any
@@ -62,15 +66,14 @@ class MirroredShow {
     Ref<Renderer> renderer;                  // else: the renderer's material
     const Texture2D* lastTexture = nullptr;  // player: the picture last looked up
     uint8_t lastIndex = kNoTexture;
-    uint8_t applied[5] = {};  // viewer: the wire look last applied
+    uint8_t applied[kLookSize] = {};  // viewer: the wire look last applied
     bool appliedOnce = false;
+    std::shared_ptr<Material> own;  // viewer: an image's material for a look with light
   };
   struct TextSlot {
     Ref<Text> text;
     Ref<TextMesh> mesh;
   };
-  static constexpr uint8_t kNoTexture = 0xFF;
-  static constexpr uint8_t kUnknownTexture = 0xFE;
 
   void WriteFlags(ShowWire::Writer& w);
   void WriteLooks(ShowWire::Writer& w);

@@ -232,6 +232,7 @@ TEST_F(ShowTest, TextsFlagsLooksBurstsAndSoundsReachTheViewer) {
   player_.score->text = "SCORE: 1";
   player_.prompt->text = "CALIBRATION\n40%";
   auto bulb = Material::Create({0.2f, 0.9f, 0.3f, 1.f});
+  bulb->emission = 1.f;  // a lit lamp
   player_.lamp->material = bulb;
   player_.panel->SetEnabled(true);
   player_.panel->material()->SetMainTexture(frames_[1]);
@@ -242,7 +243,9 @@ TEST_F(ShowTest, TextsFlagsLooksBurstsAndSoundsReachTheViewer) {
   Mirror();
   EXPECT_EQ(viewer_.score->text, "SCORE: 1");
   EXPECT_EQ(viewer_.prompt->text, "CALIBRATION\n40%");
-  EXPECT_EQ(ToColor32(viewer_.lamp->color), ToColor32(bulb->color()));
+  ASSERT_TRUE(viewer_.lamp->material);
+  EXPECT_EQ(ToColor32(viewer_.lamp->material->color()), ToColor32(bulb->color()));
+  EXPECT_EQ(viewer_.lamp->material->emission, 1.f);
   EXPECT_TRUE(viewer_.panel->enabled());
   EXPECT_EQ(viewer_.panel->sharedMaterial()->mainTexture(), frames_[1]);
   EXPECT_GT(viewer_.burst->particleCount(), 0);
