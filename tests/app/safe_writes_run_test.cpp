@@ -135,6 +135,10 @@ TEST(SafeWritesRun, AGameKilledWhileItWritesLeavesEachFileOldOrNewAndTheNextStar
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
+    // What the kills leave stays young, so no later run of the loop clears it (and logs so):
+    // on a slow machine the loop outlasts the minute.
+    for (const std::string& t : Temporaries(d))
+      fs::last_write_time(t, fs::file_time_type::clock::now());
     for (const std::string& name : kOutputs) {
       const std::string now = Contents(d + "/" + name);
       SCOPED_TRACE(name + " after kill " + std::to_string(run));
