@@ -56,8 +56,8 @@ Routine DuelMatch::Handover() {
   Debug::Log("duel: next player");
   co_await WaitForSeconds(stepInSeconds);
   turn = 1;
-  // Whoever is in view next is followed: the next player, once the first has stepped out.
-  CurrentUserTracker::ResetState();
+  // The sensor follows the next player: anyone in view but the first one, else whoever is.
+  CurrentUserTracker::FollowNextUser();
   SceneManager::LoadScene("arcadeScene");
 }
 

@@ -19,22 +19,36 @@ void CurrentUserTracker::Follow(const nuitrack::SkeletonData* frame) {
     currentSkeleton.reset();
     return;
   }
-  if (currentUser != 0) {
+  // Someone other than the passed-over user, if in view.
+  const nuitrack::Skeleton* other = nullptr;
+  if (passedOver != 0)
+    for (const nuitrack::Skeleton& s : frame->Skeletons)
+      if (s.ID != passedOver) {
+        other = &s;
+        break;
+      }
+  if (currentUser != 0 && !(currentUser == passedOver && other)) {
     const nuitrack::Skeleton* same = frame->GetSkeletonByID(currentUser);
     if (same) {
       currentSkeleton = *same;
       return;
     }
-    currentUser = 0;
-    currentSkeleton.reset();
   }
-  const nuitrack::Skeleton& first = frame->Skeletons.front();
-  currentUser = first.ID;
-  currentSkeleton = first;
+  const nuitrack::Skeleton& next = other ? *other : frame->Skeletons.front();
+  if (other) passedOver = 0;
+  currentUser = next.ID;
+  currentSkeleton = next;
+}
+
+void CurrentUserTracker::FollowNextUser() {
+  if (currentUser != 0) passedOver = currentUser;
+  currentUser = 0;
+  currentSkeleton.reset();
 }
 
 void CurrentUserTracker::ResetState() {
   currentUser = 0;
+  passedOver = 0;
   currentSkeleton.reset();
 }
 

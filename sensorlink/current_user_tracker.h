@@ -1,6 +1,7 @@
 // Follows one tracked user across skeleton frames: the followed user stays followed while the
 // runtime reports that user's skeleton, whoever else walks into view; when that user is
-// missing, the first skeleton of the frame takes over in the same frame.
+// missing, the first skeleton of the frame takes over in the same frame. At the next player's
+// turn (FollowNextUser) anyone else in view is preferred to the user who was followed.
 //
 // Class-wide state, read on the main thread:
 //   if (CurrentUserTracker::CurrentUser() != 0)
@@ -26,6 +27,9 @@ class CurrentUserTracker : public Behaviour {
 
   // Applies the following rule to one skeleton frame (null counts as a frame without users).
   static void Follow(const nuitrack::SkeletonData* frame);
+  // The next player's turn: the followed user is let go and, until another user is followed,
+  // passed over for anyone else in view (followed again only while nobody else is there).
+  static void FollowNextUser();
   // Back to nobody followed (a new launch; tests).
   static void ResetState();
 
@@ -37,6 +41,7 @@ class CurrentUserTracker : public Behaviour {
   void OnSkeletonUpdate(const nuitrack::SkeletonData& frame);
 
   static inline int currentUser = 0;
+  static inline int passedOver = 0;  // FollowNextUser's user, while nobody else is followed
   // A copy, so that a frame dropped by the sensor manager (a module switch, a pause) leaves
   // no dangling skeleton behind.
   static inline std::optional<nuitrack::Skeleton> currentSkeleton;

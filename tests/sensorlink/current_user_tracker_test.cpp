@@ -55,6 +55,28 @@ TEST_F(Tracker, SwitchesToTheFirstSkeletonInTheSameFrameWhenTheUserIsMissing) {
   EXPECT_EQ(HeadX(), 5.f);
 }
 
+// A duel's next player: the user followed so far is passed over for anyone else in view, and
+// followed again only while nobody else is there.
+TEST_F(Tracker, TheNextPlayersTurnPrefersAnyoneButTheUserFollowedSoFar) {
+  Deliver(Frame({1, 2}));
+  ASSERT_EQ(CurrentUserTracker::CurrentUser(), 1);
+  CurrentUserTracker::FollowNextUser();
+  EXPECT_EQ(CurrentUserTracker::CurrentSkeleton(), nullptr);
+  Deliver(Frame({1, 2}));
+  EXPECT_EQ(CurrentUserTracker::CurrentUser(), 2);
+  Deliver(Frame({1, 2}));
+  EXPECT_EQ(CurrentUserTracker::CurrentUser(), 2) << "then kept as usual";
+  Deliver(Frame({1}));
+  EXPECT_EQ(CurrentUserTracker::CurrentUser(), 1) << "the first player may come back later";
+
+  CurrentUserTracker::FollowNextUser();
+  Deliver(Frame({1}));
+  EXPECT_EQ(CurrentUserTracker::CurrentUser(), 1) << "nobody else there: the one in view";
+  Deliver(Frame({1, 3}));
+  EXPECT_EQ(CurrentUserTracker::CurrentUser(), 3) << "the next player walks in";
+  EXPECT_EQ(HeadX(), 3.f);
+}
+
 TEST_F(Tracker, AFrameWithoutUsersDropsTheUser) {
   Deliver(Frame({5, 7}));
   Deliver(Frame({}));
