@@ -248,7 +248,14 @@ std::vector<std::string> PlaceShownFlags() {
 void PlaceSpectatorCamera(SyncManager& sync) {
   GameObject* go = GameObject::Create(SceneMirroring::kSpectatorCamera);
   go->tag = "MainCamera";
-  go->AddComponent<Camera>();
+  auto* camera = go->AddComponent<Camera>();
+  // The headset's sky (zombie mode's night).
+  for (const Camera* headset : FindObjectsOfType<Camera>(true))
+    if (headset != camera && headset->gameObject()->CompareTag("MainCamera")) {
+      camera->clearFlags = headset->clearFlags;
+      camera->backgroundColor = headset->backgroundColor;
+      break;
+    }
   go->AddComponent<SpectatorCamera>()->target = Named("VRCamera")->transform();
   go->SetActive(false);
   sync.goEnableOnViewer.emplace_back(go);
