@@ -6,11 +6,13 @@
 #include "app/runner_module.h"
 #include "app/system_module.h"
 #include "app/window/window_module.h"
+#include "calibration/t_pose_calibration.h"
 #include "flow/button_pusher_control.h"
 #include "platform/animation/animation_system.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/vr/head_pose_driver.h"
+#include "sensorlink/game_mode_params.h"
 
 std::vector<std::unique_ptr<RunnerModule>> MakeModules(const Options& options) {
   (void)options;
@@ -24,6 +26,12 @@ std::vector<std::unique_ptr<RunnerModule>> MakeModules(const Options& options) {
     GameObject* pressed =
         gaze && gaze->isActiveAndEnabled() ? gaze->Click(origin, direction) : nullptr;
     return pressed ? pressed->name : std::string();
+  });
+  // Free play, the arcade and zombie mode wait for the T-pose until it has once been made.
+  player->AskTPose([] {
+    const std::string& scene = SceneManager::activeSceneName();
+    return !GameModeParams::NoSensor && !TPoseCalibration::Succeeded() &&
+           (scene == "freeScene" || scene == "arcadeScene" || scene == "apocalypseScene");
   });
   player->OnScenePress([](const std::string& name) {
     ButtonPusherControl* gaze = FindObjectOfType<ButtonPusherControl>();

@@ -72,7 +72,12 @@ void RiggedAvatar::JointUpdate() {
     shoulderLeft->transform()->SetLocalEulerAngles({2.78f, 75.f, 20.f});
   }
   const nuitrack::Skeleton* skeleton = CurrentUserTracker::CurrentSkeleton();
-  if (CurrentUserTracker::CurrentUser() == 0 || !skeleton) return;
+  if (CurrentUserTracker::CurrentUser() == 0 || !skeleton) {
+    // Nobody tracked yet: the avatar stands at ease, not in the model's T-pose.
+    if (!tracked_ && !StaticBodyNoVicoVRMod) StandAtEase();
+    return;
+  }
+  tracked_ = true;
   TorsoCorrection.y = 0;
   torsoPositon = (q180 * sensOrient) *
                  (0.001f * NuitrackUtils::ToVector3(skeleton->GetJoint(JointType::Torso)));
@@ -91,6 +96,13 @@ void RiggedAvatar::JointUpdate() {
     }
     b.kept.Set(b.transform, tiltOut * (sensOrient * b.turn) * base * b.offset);
   }
+}
+
+// The arms hang from the shoulders, turned down about the body's forward axis from the rest
+// pose's straight-out arms.
+void RiggedAvatar::StandAtEase() {
+  shoulderRight->transform()->SetLocalEulerAngles({0.f, 0.f, kAtEaseDeg});
+  shoulderLeft->transform()->SetLocalEulerAngles({0.f, 0.f, -kAtEaseDeg});
 }
 
 void RiggedAvatar::NeckUpdate() {

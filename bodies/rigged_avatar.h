@@ -1,7 +1,8 @@
 // Drives the player's rigged humanoid model every frame: turns eleven bones to the
 // orientations of the matching sensor joints, moves the body horizontally with the tracked
 // torso, turns the neck with the headset's head direction and keeps a head object on the head
-// pivot. Without a sensor it only holds the shoulders in a fixed pose.
+// pivot. Without a sensor it only holds the shoulders in a fixed pose; with one, until someone
+// is first tracked, the arms hang at ease.
 //
 // The bone references, basePivot and BodyRotationElement must be set by the scene before
 // start, with the model in its rest pose (the offsets are captured then). Frame tick, main
@@ -63,6 +64,9 @@ class RiggedAvatar : public Behaviour {
     Quaternion turn{1, 0, 0, 0};
   };
   void JointUpdate();
+  void StandAtEase();
+  static constexpr float kAtEaseDeg = 75.f;
+  bool tracked_ = false;  // someone has been tracked since start
   void NeckUpdate();
   Quaternion Facing() const { return rotate180 ? q0 : q180; }
 

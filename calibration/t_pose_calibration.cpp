@@ -34,6 +34,7 @@ TPoseCalibration* TPoseCalibration::Instance() {
 void TPoseCalibration::ResetClassState() {
   instance.Set(nullptr);
   sensorOrientation = Quat::identity;
+  succeeded = false;
 }
 
 void TPoseCalibration::Awake() {
@@ -117,6 +118,7 @@ void TPoseCalibration::Succeed(const nuitrack::Skeleton& skeleton) {
   calibrationStarted = false;
   timer = 0;
   cooldown = calibrationTime;
+  succeeded = true;
   if (!onSuccess) return;
   onSuccess.Raise(HeadAngles(skeleton));
 }

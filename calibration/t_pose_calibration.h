@@ -47,8 +47,11 @@ class TPoseCalibration : public Behaviour {
   // Rotation about X by the sensor tilt of the last success; identity before the first.
   static Quaternion SensorOrientation() { return sensorOrientation; }
   float CalibrationTime() const { return calibrationTime; }
+  // Whether a T-pose has been recognised in this run.
+  static bool Succeeded() { return succeeded; }
 
-  // Back to the launch state: no instance known, identity tilt (tests, a new launch).
+  // Back to the launch state: no instance known, identity tilt, no success (tests, a new
+  // launch).
   static void ResetClassState();
 
   void Awake() override;
@@ -64,4 +67,5 @@ class TPoseCalibration : public Behaviour {
 
   static inline SingletonSlot<TPoseCalibration> instance;
   static inline Quaternion sensorOrientation{1, 0, 0, 0};
+  static inline bool succeeded = false;
 };

@@ -64,7 +64,7 @@ std::vector<Ref<Transform>> PlaceAttackPoints(const AttackPointChanger& rots) {
     disc->sharedMaterial()->SetColor({0.95f, 0.95f, 0.95f, 1.f});
     GameObject* dropper = GameObject::Create("Dropper", point->transform());
     dropper->transform()->SetLocalPosition(kDropperOffset);
-    dropper->AddComponent<MeshRenderer>(PrimitiveType::Box)->size = {0.5f, 0.5f, 0.5f};
+    BallDelivery::DressDropMachine(dropper->transform());
     points.push_back(point->transform());
   }
   return points;

@@ -18,9 +18,9 @@ using namespace PitchLayout;
 // either side, out of the way of the legs and of the T-pose.
 const Vector3 kKickButtonSpot{-0.45f, kGrassY + 1.15f, kPlayerZ - 0.4f};  // the right hand's side
 const Vector3 kHeadButtonSpot{0.45f, kGrassY + 1.15f, kPlayerZ - 0.4f};   // the left hand's side
-// The drop machines stand 5.5 m in front of the player, 1 m above the grass, one on either
-// side; a throw moves its machine sideways: the left one ("leftDrop" and the head button) to x
-// in [4.6, 7.6], the right one ("rightDrop") to x in [-7.7, -4.7].
+// The drop machines stand 5.5 m in front of the player, throwing from 1 m above the grass, one
+// on either side; a throw moves its machine sideways: the left one ("leftDrop" and the head button)
+// to x in [4.6, 7.6], the right one ("rightDrop") to x in [-7.7, -4.7].
 const Vector3 kDropMachineSpot{6.1f, kGrassY + 1.f, kPlayerZ - 5.5f};
 const Vector3 kRightMachineSpot{-6.2f, kGrassY + 1.f, kPlayerZ - 5.5f};
 
@@ -32,11 +32,38 @@ const Vector3 kLeftDropSpot{1.4f, kGrassY + 1.65f, kPlayerZ - 2.f};
 const Vector3 kRightDropSpot{-1.4f, kGrassY + 1.65f, kPlayerZ - 2.f};
 
 // A drop machine: a box that throws at the player's head (set by the caller).
+void Part(Transform* machine, const char* name, PrimitiveType type, Vector3 at, Vector3 size,
+          Color color, Vector3 turn = Vector3{0.f}) {
+  GameObject* go = GameObject::Create(std::string(machine->gameObject()->name) + name, machine);
+  go->transform()->SetLocalPosition(at);
+  go->transform()->SetLocalRotation(Quat::Euler(turn.x, turn.y, turn.z));
+  auto* mesh = go->AddComponent<MeshRenderer>(type);
+  mesh->size = size;
+  mesh->material()->SetColor(color);
+}
+
+}  // namespace
+
+void DressDropMachine(Transform* m) {
+  const Color frame{0.2f, 0.22f, 0.26f, 1}, housing{0.1f, 0.3f, 0.75f, 1},
+      hopper{0.85f, 0.85f, 0.88f, 1}, ball{0.97f, 0.97f, 0.97f, 1};
+  Part(m, "Base", PrimitiveType::Box, {0, -0.97f, 0}, {0.7f, 0.06f, 0.7f}, frame);
+  Part(m, "Post", PrimitiveType::Cylinder, {0, -0.62f, 0}, {0.12f, 0.66f, 0.12f}, frame);
+  Part(m, "Housing", PrimitiveType::Box, {0, -0.05f, -0.05f}, {0.56f, 0.5f, 0.62f}, housing);
+  Part(m, "Barrel", PrimitiveType::Cylinder, {0, 0.f, 0.36f}, {0.26f, 0.3f, 0.26f}, frame,
+       {90, 0, 0});
+  Part(m, "Hopper", PrimitiveType::Box, {0, 0.32f, -0.1f}, {0.5f, 0.24f, 0.5f}, hopper);
+  Part(m, "HopperBall1", PrimitiveType::Sphere, {-0.11f, 0.47f, -0.12f}, Vector3{0.22f}, ball);
+  Part(m, "HopperBall2", PrimitiveType::Sphere, {0.11f, 0.47f, -0.06f}, Vector3{0.22f}, ball);
+}
+
+namespace {
+
 BallDropScript* DropMachine(const char* name, const Vector3& spot, const Pitch::Objects& pitch,
                             const Prefab& ball, Transform* player) {
   GameObject* machine = GameObject::Create(name);
   machine->transform()->SetPosition(spot);
-  machine->AddComponent<MeshRenderer>(PrimitiveType::Box)->size = {0.5f, 0.5f, 0.5f};
+  DressDropMachine(machine->transform());
   auto* dropper = machine->AddComponent<BallDropScript>();
   dropper->ballTemplate = ball;
   dropper->grass = pitch.grass;

@@ -10,10 +10,16 @@
 class BallDropScript;
 class TouchSpawnBall;
 struct PlayerRig;
+class Transform;
 
 namespace BallDelivery {
 // "BackButton" ("Menu") in free play and the arcade: on the player's right, a little above his
 // eyes, in view and under the tutorial's panel.
+// A ball machine's look on `machine`, whose origin is its throw point 1 m over the grass: it
+// stands on the grass on a base and a post, the ball waiting inside its housing, a hopper of
+// balls on top and the barrel pointing along its +z (at the player).
+void DressDropMachine(Transform* machine);
+
 inline const Vector3 kBackButtonSpot{-1.f, PitchLayout::kGrassY + 1.95f,
                                      PitchLayout::kPlayerZ - 2.2f};
 // What Build made (borrowed; the scene owns them).

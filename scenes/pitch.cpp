@@ -12,6 +12,8 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/render/mesh_renderer.h"
+#include "scenes/figure_clips.h"
+#include "scenes/humanoid.h"
 #include "scenes/pitch_meshes.h"
 #include "scenes/pitch_textures.h"
 #include "scenes/player_rig.h"
@@ -156,9 +158,14 @@ GameObject* BuildTeamMate() {
   body->SetRadius(0.3f);
   body->SetHeight(1.8f);
   body->SetIsTrigger(true);
-  auto* mesh = mate->AddComponent<MeshRenderer>(PrimitiveType::Capsule);
-  mesh->size = {0.6f, 0.9f, 0.6f};
-  mesh->sharedMaterial()->SetColor({0.2f, 0.35f, 0.9f, 1});
+  // A person in our own kit, at ease, facing the player; the capsule is what the ball meets.
+  FigureSettings s;
+  s.name = "TeamMateFigure";
+  s.kit = FigureKit::Player;
+  s.position = {-5, kGrassY, -5.5f};
+  s.controller = FigureClips::Single(FigureClips::Idle());
+  s.ragdoll = false;
+  PlaceFigure(s).root->transform()->SetParent(mate->transform(), true);
   return mate;
 }
 

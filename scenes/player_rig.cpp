@@ -35,8 +35,6 @@ using namespace PitchLayout;
 
 namespace {
 
-const Color kMarker{0.55f, 0.55f, 0.6f, 1};
-
 // The rest pose: the virtual player's T-pose at the player's spot, facing the sensor (-z), in
 // the scene frame (= the sensor's room frame). Its joint orientations are all the identity.
 using RestJoints = std::array<nuitrack::SimBodyJoint, nuitrack::kJointCount>;
@@ -77,12 +75,10 @@ void SweptKinematic(GameObject& go) {
 
 // The markers and bars are the player's solid body: a ball thrown at him bounces off. They
 // follow the skeleton at most at the markers' speed limit, so in a kick the ball has left on
-// the foot's trigger before the lagging leg markers reach its spot.
+// the foot's trigger before the lagging leg markers reach its spot. They are felt, not seen:
+// the avatar shows the body (their drawn sticks, lagging beside it, would stand out of it).
 Prefab JointTemplate() {
   return Prefab("JointMarker", [](GameObject& root) {
-    auto* r = root.AddComponent<MeshRenderer>(PrimitiveType::Sphere);
-    r->size = Vector3{0.06f};
-    r->material()->SetColor(kMarker);
     root.AddComponent<SphereCollider>()->SetRadius(0.04f);
     Kinematic(root);
   });
@@ -97,14 +93,10 @@ Prefab HeadJointTemplate() {
   });
 }
 
-// A thin bar along local +z from 0 to 1, stretched by its z scale; the collider is thicker
-// than the drawn bar, about a limb's or the trunk's half-width.
+// A bar along local +z from 0 to 1, stretched by its z scale; the collider is about a limb's or
+// the trunk's half-width.
 Prefab ConnectionTemplate() {
   return Prefab("JointBar", [](GameObject& root) {
-    auto* r = root.AddComponent<MeshRenderer>(PrimitiveType::Box);
-    r->offset = {0, 0, 0.5f};
-    r->size = {0.02f, 0.02f, 1.f};
-    r->material()->SetColor(kMarker);
     auto* c = root.AddComponent<CapsuleCollider>();
     c->SetDirection(2);
     c->SetCenter({0, 0, 0.5f});

@@ -115,7 +115,7 @@ void PlayerModule::Setup(Engine& engine, const Options& o) {
     keyboard_->maxYawDeg = VirtualPlayer::kMaxHeadYaw;
     keyboard_->maxPitchDeg = VirtualPlayer::kMaxHeadPitch;
     keyboardRunner_ = std::make_unique<ScriptRunner>(PlayerScript{"keyboard", {}});
-    KeysHelp::Create();
+    KeysHelp::Create()->askTPose = askTPose_;
     chargeBar_ = KickChargeBar::Create(keyboard_.get());
   }
   if (!o.recordPath.empty()) {
@@ -208,6 +208,13 @@ void PlayerModule::AfterFrame(Engine& engine) {
 
 // Turns this frame's keys into actions of the virtual player (the window fed Input before).
 void PlayerModule::PollKeyboard() {
+  // A play scene starts looking down at the ball at the feet (0.5 m ahead, 73 degrees under
+  // the horizon), with the goal a turn of the mouse up.
+  const std::string& scene = SceneManager::activeSceneName();
+  if (scene != keyboardScene_) {
+    keyboardScene_ = scene;
+    if (scene == "freeScene" || scene == "arcadeScene") keyboard_->SetLook(0.f, kLookAtTheBall);
+  }
   const double now = Now();
   auto present = [this](const std::string& name) { return ScenePoint(name).has_value(); };
   for (const std::string& line :

@@ -55,6 +55,8 @@ class PlayerModule : public RunnerModule, public EngineSystem, public PlayerCont
   void RecordPress(const std::string& objectName) { pressesThisFrame_.push_back(objectName); }
   // Presses a button hanging in the scene by name (a desktop click on a gaze button played back
   // or scripted) when no UI element of that name is there; returns whether one was pressed.
+  // Whether the game waits for the player's T-pose (the keyboard's hint); set before ReadInput.
+  void AskTPose(std::function<bool()> ask) { askTPose_ = std::move(ask); }
   void OnScenePress(std::function<bool(const std::string&)> press) {
     scenePress_ = std::move(press);
   }
@@ -76,7 +78,11 @@ class PlayerModule : public RunnerModule, public EngineSystem, public PlayerCont
   std::unique_ptr<KeyboardPlayer> keyboard_;  // --player keyboard: keys become script lines
   std::unique_ptr<ScriptRunner> keyboardRunner_;
   Ref<KickChargeBar> chargeBar_;
-  std::function<bool(const std::string&)> scenePress_;  // the keyboard's kick charge on the view
+  std::function<bool(const std::string&)> scenePress_;
+  std::function<bool()> askTPose_;
+  std::string keyboardScene_;  // the scene the keyboard last saw
+  static constexpr float kLookAtTheBall =
+      -50.f;  // degrees of the head's pitch  // the keyboard's kick charge on the view
   std::unique_ptr<Recording> replay_;
   size_t replayNext_ = 0;
   std::unique_ptr<RecordingWriter> writer_;

@@ -101,7 +101,8 @@ void KeyboardPlayer::PollHead(double now, std::vector<std::string>& out) {
   if (Input::GetKeyDown(KeyCode::E)) yaw += 15.f;
   yaw = Mathf::Clamp(yaw, -maxYawDeg, maxYawDeg);
   pitch = Mathf::Clamp(pitch, -maxPitchDeg, maxPitchDeg);
-  if (yaw == yaw_ && pitch == pitch_) return;
+  if (yaw == yaw_ && pitch == pitch_ && !lookPending_) return;
+  lookPending_ = false;
   yaw_ = yaw;
   pitch_ = pitch;
   out.push_back(Line(now, "look " + Num(yaw_) + " " + Num(pitch_)));

@@ -38,6 +38,13 @@ class KeyboardPlayer {
   // The strength the kick key held longest would kick with at `now`; < 0 while none is held.
   float Charge(double now) const;
 
+  // Turns the head to that yaw and pitch at the next poll (a play scene's start view).
+  void SetLook(float yawDeg, float pitchDeg) {
+    yaw_ = yawDeg;
+    pitch_ = pitchDeg;
+    lookPending_ = true;
+  }
+
   float yaw() const { return yaw_; }
   float pitch() const { return pitch_; }
 
@@ -57,4 +64,5 @@ class KeyboardPlayer {
   bool plugged_ = true;
   bool visitor_ = false;
   bool touching_ = false;
+  bool lookPending_ = false;
 };

@@ -13,6 +13,8 @@
 #include "platform/ui/text.h"
 
 namespace {
+constexpr const char* kKeysLine = "F1: keys";
+constexpr const char* kTPoseLine = "Stand in a T-pose (T)";
 constexpr float kMargin = 14.f;  // canvas pixels around and between the columns
 const Color kPanel{0.02f, 0.03f, 0.05f, 0.9f};
 const Color kKeyColour{1.f, 0.85f, 0.3f, 1.f};
@@ -81,17 +83,22 @@ void KeysHelp::BuildHint() {
   c->space = CanvasSpace::Window;
   canvas->AddComponent<RectTransform>();
   GameObject* go = GameObject::Create(kHintName, canvas->transform());
-  go->AddComponent<RectTransform>()->Place({0.f, 0.f}, {70, 20}, {120, 26});
-  Text* t = go->AddComponent<Text>("F1: keys");
+  go->AddComponent<RectTransform>()->Place({0.f, 0.f}, {130, 30}, {240, 50});
+  Text* t = go->AddComponent<Text>(kKeysLine);
   t->fontSize = kFontSize;
   t->alignment = TextAnchor::LowerLeft;
   t->color = Color{1.f, 1.f, 1.f, 0.8f};
   t->raycastTarget = false;
   hint_ = canvas;
+  hintText_ = t;
 }
 
 void KeysHelp::Update() {
   if (Input::GetKeyDown(KeyCode::F1)) Show(!shown());
+  const bool ask = askTPose && askTPose();
+  if (ask == askingTPose_ || !hintText_) return;
+  askingTPose_ = ask;
+  hintText_->text = ask ? std::string(kTPoseLine) + "\n" + kKeysLine : kKeysLine;
 }
 
 void KeysHelp::Show(bool on) {

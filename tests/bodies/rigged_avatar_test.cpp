@@ -164,11 +164,18 @@ TEST_F(Avatar, TorsoCorrectionPlacesTheBodyAndLosesItsHeight) {
   EXPECT_TRUE(Near(body->transform()->localRotation(), Quat::Euler(0, 180, 0)));
 }
 
-TEST_F(Avatar, NoUserLeavesBonesButTheNeckFollowsTheHead) {
+TEST_F(Avatar, NoUserLeavesBonesButTheArmsAtEaseAndTheNeckFollowsTheHead) {
   engine.Frame(0.02);
   camera->SetLocalRotation(Quat::Euler(20, 30, 0));
   engine.Frame(0.02);
-  for (auto& [type, q] : rest) EXPECT_TRUE(Near(Bone(type), q));
+  for (auto& [type, q] : rest) {
+    if (type != JointType::LeftShoulder && type != JointType::RightShoulder) {
+      EXPECT_TRUE(Near(Bone(type), q));
+    }
+  }
+  // Nobody tracked yet: the arms hang, turned down about the body's forward axis.
+  EXPECT_TRUE(Near(avatar->shoulderLeft->transform()->localRotation(), Quat::Euler(0, 0, -75)));
+  EXPECT_TRUE(Near(avatar->shoulderRight->transform()->localRotation(), Quat::Euler(0, 0, 75)));
   EXPECT_TRUE(Near(avatar->neck->transform()->rotation(), camera->localRotation() * restNeck));
   EXPECT_LT(Vec3::Distance(headObject->position(), head->transform()->position()), 1e-5f);
 }

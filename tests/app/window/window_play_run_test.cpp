@@ -104,24 +104,27 @@ struct Seen {
   double endedAt = 0;
 };
 
-// Mean brightness and the share of the help's key colour (yellow) in the picture's middle (the
-// middle half of its height, the middle quarter of its width: inside the help's panel).
+// In the picture's middle half of its height: the share of the help's key colour (yellow) over
+// the middle half of its width (where the keys' column is), the mean brightness and the share
+// of dark pixels over the middle quarter (inside the help's panel).
 struct Middle {
   double brightness = 0, yellow = 0, dark = 0;
 };
 Middle MiddleOf(const PngPicture& p) {
   Middle m;
-  int n = 0;
+  int n = 0, inner = 0;
   for (int y = p.height / 4; y < 3 * p.height / 4; y += 2)
-    for (int x = 3 * p.width / 8; x < 5 * p.width / 8; x += 2, ++n) {
+    for (int x = p.width / 4; x < 3 * p.width / 4; x += 2, ++n) {
       auto c = p.At(x, y);
+      m.yellow += c[0] > 200 && c[1] > 160 && c[2] < 120;
+      if (x < 3 * p.width / 8 || x >= 5 * p.width / 8) continue;
+      ++inner;
       m.brightness += (c[0] + c[1] + c[2]) / 3.0;
       m.dark += c[0] + c[1] + c[2] < 3 * 45;
-      m.yellow += c[0] > 200 && c[1] > 160 && c[2] < 120;
     }
-  m.brightness /= n;
   m.yellow /= n;
-  m.dark /= n;
+  m.brightness /= inner;
+  m.dark /= inner;
   return m;
 }
 
@@ -158,7 +161,8 @@ void PlayTheWindow() {
        [&] {
          seen.heldAfterClick = Input::pointerHeld();
          seen.yawBefore = HeadYaw();
-         PushMouseMove(200, 0);  // 30 degrees to the right
+         // 30 degrees to the right, and up from the start view at the ball to the pitch.
+         PushMouseMove(200, -333);
        }},
       {2.5,
        [&] {

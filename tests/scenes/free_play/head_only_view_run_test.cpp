@@ -60,7 +60,8 @@ TEST(HeadOnlyViewRun, LookingDownPastTheArmsTheHeadsetSeesThePitchAndOthersSeeTh
   for (Look l : {Look{-30, -10}, Look{-50, -25}}) {
     PngPicture headset = HeadOnlyPicture(d, l.yaw, l.pitch, "headset");
     ASSERT_EQ(headset.width, 1280);
-    EXPECT_GT(GrassAtTheCentre(headset), 0.97) << l.yaw << " " << l.pitch;
+    // (Down to the left the left drop machine stands on the grass, a little of the view.)
+    EXPECT_GT(GrassAtTheCentre(headset), 0.95) << l.yaw << " " << l.pitch;
 
     PngPicture behind = HeadOnlyPicture(d, l.yaw, l.pitch, "third-person");
     ASSERT_EQ(behind.width, 1280);
