@@ -111,10 +111,15 @@ namespace {
 Shown ShownBy(const Image* image, const Graphic* graphic, const TextMesh* mesh,
               const Renderer* renderer) {
   if (image) {
+    // As the UI draws it: the material's colour over the image's, and its own light added.
     const Material* m = image->material.get();
-    return {m ? Times(image->color, m->color()) : image->color,
-            image->texture ? image->texture.get() : (m ? m->mainTexture().get() : nullptr),
-            m ? m->emission : 0.f};
+    const Texture2D* t = image->texture ? image->texture.get() : nullptr;
+    if (!m) return {image->color, t};
+    const Color c = Times(image->color, m->color()), l = m->color();
+    const float e = m->emission;
+    return {{std::min(1.f, c.r + l.r * e), std::min(1.f, c.g + l.g * e),
+             std::min(1.f, c.b + l.b * e), c.a},
+            t ? t : m->mainTexture().get()};
   }
   if (graphic) return {graphic->color, nullptr};
   if (mesh) return {mesh->color, nullptr};
@@ -275,16 +280,8 @@ void MirroredShow::ApplyLooks(ShowWire::Reader& r) {
     const Color want = ToColor(want32);
     if (Image* image = look.image) {
       image->texture = picture;
-      if (p[5] == 0) {
-        image->material = nullptr;
-        image->color = want;
-      } else {  // a lamp's own light needs a material (made once)
-        if (!look.own) look.own = Material::Create();
-        look.own->SetColor(want);
-        look.own->emission = light;
-        image->color = Colors::white;
-        image->material = look.own;
-      }
+      image->material = nullptr;
+      image->color = want;
     } else if (Graphic* g = look.graphic) {
       g->color = want;
     } else if (TextMesh* mesh = look.mesh) {

@@ -22,7 +22,6 @@
 class GameObject;
 class Graphic;
 class Image;
-class Material;
 class ParticleSystem;
 class Renderer;
 class Text;
@@ -68,7 +67,6 @@ class MirroredShow {
     uint8_t lastIndex = kNoTexture;
     uint8_t applied[kLookSize] = {};  // viewer: the wire look last applied
     bool appliedOnce = false;
-    std::shared_ptr<Material> own;  // viewer: an image's material for a look with light
   };
   struct TextSlot {
     Ref<Text> text;

@@ -243,9 +243,8 @@ TEST_F(ShowTest, TextsFlagsLooksBurstsAndSoundsReachTheViewer) {
   Mirror();
   EXPECT_EQ(viewer_.score->text, "SCORE: 1");
   EXPECT_EQ(viewer_.prompt->text, "CALIBRATION\n40%");
-  ASSERT_TRUE(viewer_.lamp->material);
-  EXPECT_EQ(ToColor32(viewer_.lamp->material->color()), ToColor32(bulb->color()));
-  EXPECT_EQ(viewer_.lamp->material->emission, 1.f);
+  // Drawn as bright as the player's: the bulb's colour with its own light added.
+  EXPECT_EQ(ToColor32(viewer_.lamp->color), ToColor32(Color{0.4f, 1.f, 0.6f, 1.f}));
   EXPECT_TRUE(viewer_.panel->enabled());
   EXPECT_EQ(viewer_.panel->sharedMaterial()->mainTexture(), frames_[1]);
   EXPECT_GT(viewer_.burst->particleCount(), 0);
