@@ -19,8 +19,9 @@ using namespace PitchLayout;
 
 constexpr float kEyeY = kGrassY + GazeButtons::kEyeHeight;
 // The start and restart buttons hang 2.2 m ahead, up and to the left of the line of sight, so
-// that a player watching the goal or a thrown ball does not press them by looking.
-const Vector3 kButtonSpot{0.9f, kEyeY + 0.55f, kPlayerZ - 2.2f};
+// that a player watching the goal or a thrown ball does not press them by looking; whole in
+// each eye of the stereo view (their far edge 26 degrees off, the eye shows 27).
+const Vector3 kButtonSpot{0.6f, kEyeY + 0.6f, kPlayerZ - 2.2f};
 const Color kButtonColor{0.1f, 0.55f, 0.25f, 1.f};
 
 // A holder named `name` with the gaze "Button" at the button spot, its caption to the player.

@@ -22,12 +22,14 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/time.h"
 #include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/text_layout.h"
 #include "platform/render/text_mesh.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_painter.h"
 #include "platform/ui/ui_tree.h"
+#include "scenes/gaze_buttons.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -280,4 +282,41 @@ TEST(HudLayout, TheTutorialsTextsNeverCoverEachOther) {
                                "NOW HIT THE TARGET", "SCORE A GOAL WHEN THERE IS A GOALKEEPER"})
     EXPECT_TRUE(reminded.count(exercise)) << exercise << "; reminded: " << Joined(reminded);
   EXPECT_FALSE(seen.count("ShotTally"));
+}
+
+// The menu's start view in one eye of the stereo view: every gaze button ahead of the player
+// (all but the turn-around button behind him) lies wholly in the eye's picture.
+TEST(HudLayout, TheMenusButtonsAreWholeInEachEye) {
+  const std::string dir = ScratchDir("hud_menu");
+  int buttons = 0;
+  std::string clipped;
+  bool looked = false;
+  auto look = [&](Engine&) {
+    if (looked || Time::frameCount() < 10) return;
+    looked = true;
+    Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    for (MeshRenderer* r : FindObjectsOfType<MeshRenderer>()) {
+      GameObject* go = r->gameObject();
+      if (go->layer != GazeButtons::kPressableLayer || go->name == "GetAroundButton") continue;
+      ++buttons;
+      const Matrix4x4 m = go->transform()->localToWorldMatrix();
+      for (int corner = 0; corner < 8; ++corner) {
+        const Vector3 local{(corner & 1 ? 0.5f : -0.5f) * r->size.x,
+                            (corner & 2 ? 0.5f : -0.5f) * r->size.y,
+                            (corner & 4 ? 0.5f : -0.5f) * r->size.z};
+        const Vector3 p = cam->WorldToScreenPoint(Vector3(m * Vector4(local, 1.f)), 640, 720);
+        if (p.z <= 0 || p.x < 0 || p.x > 640 || p.y < 0 || p.y > 720) {
+          clipped += go->name + " ";
+          break;
+        }
+      }
+    }
+  };
+  ASSERT_EQ(RunHere("--start-scene changeModeScene --player none --seconds 0.5 --stereo --prefs " +
+                        dir + "/p.json",
+                    look),
+            0);
+  EXPECT_GE(buttons, 8) << "the modes, the keeper's skill and the ball speed";
+  EXPECT_EQ(clipped, "");
 }
