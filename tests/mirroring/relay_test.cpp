@@ -1,7 +1,9 @@
-// The player's datagrams reach the viewer through a relay that loses a fifth of them,
-// duplicates some and swaps others; the viewer still converges on the player's objects.
+// The player's datagrams of both kinds reach the viewer through a relay that loses a fifth of
+// them, duplicates some and swaps others; the viewer still converges on the player's objects
+// and texts.
 #include <random>
 
+#include "platform/ui/text.h"
 #include "tests/mirroring/mirror_fixture.h"
 
 namespace {
@@ -47,17 +49,19 @@ GameObject* MakeAt(const std::string& name, const Vector3& at) {
 
 TEST_F(MirrorFixture, ViewerConvergesThroughALossyReorderingRelay) {
   constexpr int kObjects = 3;
-  // The viewer's side, then the player's, in one engine; the frames run as the viewer and
-  // the test packs and sends for the player.
+  // The viewer's side, then the player's, in one engine (named alike, as both devices' scenes
+  // are); the frames run as the viewer and the test packs and sends for the player.
   GameMode::SetMode(Mode::Viewer);
   engine_.BeginConstruction();
   std::vector<GameObject*> mirrored;
   auto* viewer = GameObject::Create("Viewer")->AddComponent<SyncManager>();
   viewer->listenOn = {"127.0.0.1", 0};
   for (int i = 0; i < kObjects; ++i) {
-    mirrored.push_back(MakeAt("Mirror" + std::to_string(i), Vec3::zero));
+    mirrored.push_back(MakeAt("Synced" + std::to_string(i), Vec3::zero));
     viewer->syncedExistingObjects.emplace_back(mirrored.back());
   }
+  Text* viewedScore = GameObject::Create("Score")->AddComponent<Text>("SCORE: 0");
+  viewer->shownObjects.emplace_back(viewedScore->gameObject());
   engine_.EndConstruction();
   LossyRelay relay(viewer->listeningPort());
 
@@ -67,9 +71,11 @@ TEST_F(MirrorFixture, ViewerConvergesThroughALossyReorderingRelay) {
   auto* player = GameObject::Create("Player")->AddComponent<SyncManager>();
   player->destination = {"127.0.0.1", relay.port()};
   for (int i = 0; i < kObjects; ++i) {
-    played.push_back(MakeAt("Played" + std::to_string(i), {float(i), 0, 0}));
+    played.push_back(MakeAt("Synced" + std::to_string(i), {float(i), 0, 0}));
     player->syncedExistingObjects.emplace_back(played.back());
   }
+  Text* score = GameObject::Create("Score")->AddComponent<Text>("SCORE: 0");
+  player->shownObjects.emplace_back(score->gameObject());
   engine_.EndConstruction();
   GameMode::SetMode(Mode::Viewer);
 
@@ -84,14 +90,18 @@ TEST_F(MirrorFixture, ViewerConvergesThroughALossyReorderingRelay) {
     }
     played[2]->SetActive(f < 100 || f > 170);
     if (f == 160) played[1]->SetActive(false);
+    if (f % 40 == 39) score->text = "SCORE: " + std::to_string(f / 40 + 1);
     ASSERT_TRUE(player->Pack());
+    ASSERT_TRUE(player->PackShow());
     ASSERT_TRUE(player->SendData(player->buffer.data(), player->dataLength));
+    ASSERT_TRUE(player->SendData(player->showBuffer.data(), player->showLength));
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     Frames();
     EXPECT_GE(viewer->frame, lastAccepted) << "an older packet was applied in frame " << f;
     lastAccepted = viewer->frame;
   }
   EXPECT_GT(viewer->frame, 180);
+  EXPECT_EQ(viewedScore->text, "SCORE: 5");  // the show datagrams went through it too
   for (int i = 0; i < kObjects; ++i) {
     SCOPED_TRACE(i);
     const Transform* want = played[i]->transform();
