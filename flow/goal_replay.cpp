@@ -84,7 +84,8 @@ void GoalReplay::LateUpdate() {
     End();
     return;
   }
-  ShowSample(k);
+  // A sample lasts sampleTime, often more than a frame: the stand-ins stay as they are.
+  if (k != shownSample_) ShowSample(k);
 }
 
 void GoalReplay::Sample() {
@@ -108,6 +109,7 @@ void GoalReplay::Sample() {
 }
 
 void GoalReplay::ShowSample(long long k) {
+  shownSample_ = k;
   const size_t slot = Slot(k);
   const Pose* poses = &bonePoses_[slot * bones_.size()];
   for (size_t i = 0; i < bones_.size(); ++i)

@@ -87,5 +87,6 @@ class GoalReplay : public Behaviour {
   double nextSample_ = 0;
   State state_ = State::Recording;
   long long from_ = 0, to_ = 0;  // the samples a replay shows, [from_, to_)
+  long long shownSample_ = -1;   // the sample the stand-ins show (Playing)
   double startAt_ = 0;           // when the replay begins (Waiting) or began (Playing)
 };
