@@ -3,6 +3,9 @@
 // back at "BackButton". The kicking, heading and ball requests are free play's (the targets
 // sit on the goal where its kicks go); what free play does not know is the head button, which
 // the bot touches when that is the only ball button shown. Back in the menu it ends the run.
+// A step it cannot get past (the keeper, grown fast with the scene's goals, saving every
+// header) it gives up as a person would: after a while on one instruction it looks back at the
+// menu button.
 #include <memory>
 #include <string>
 
@@ -22,6 +25,9 @@ using Side = nuitrack::Side;
 constexpr double kReachSeconds = 2.6;     // touch the head button and let the ball come
 constexpr double kMenuSeconds = 3;        // in the menu after the tutorial, before quitting
 constexpr double kNoTutorialSeconds = 2;  // in free play without the tutorial, before quitting
+// On one instruction this long (or on its cleared text), the bot gives the tutorial up; the
+// slowest steps it gets past take about 200 s.
+constexpr double kGiveUpSeconds = 300;
 
 // The texts of the steps that wait for a next press.
 bool WaitsForNext(const std::string& text) {
@@ -51,6 +57,8 @@ struct Tutorial {
   double reachUntil = 0;  // touching the head button: free play heads the ball meanwhile
   bool finished = false;  // looked back at the menu button
   std::string read;       // the instruction last read
+  double readAt = 0;      // when it was put up
+  bool gaveUp = false;    // stuck on one step: going back to the menu
   double inMenuSince = -1;
   bool quit = false;  // ended the run: there was no tutorial to follow
 };
@@ -97,9 +105,20 @@ bool TutorialStep(Tutorial& t, Bot& bot, const Bot::Context& c) {
   const std::string& text = textObject->GetComponent<TextMesh>()->text;
   if (text != t.read) {
     t.read = text;
+    t.readAt = c.now;
     if (!text.empty()) Debug::Log("bot: reads " + OneLine(text));
   }
   if (c.now < t.busyUntil) return true;
+  if (!t.finished && c.now - t.readAt >= kGiveUpSeconds) {
+    t.gaveUp = true;
+    t.finished = true;
+    Debug::Log("bot: gives the tutorial up after " + std::to_string(int(kGiveUpSeconds)) +
+               " s at one step");
+  }
+  if (t.gaveUp) {
+    if (bot.Ready(c)) LookAt(t, bot, c, "BackButton");
+    return true;
+  }
   if (WaitsForNext(text)) {
     if (bot.Ready(c)) LookAt(t, bot, c, "TutorialNextButton");
     return true;

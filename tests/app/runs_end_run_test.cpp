@@ -52,6 +52,26 @@ TEST(RunsEnd, ABotEndsWhenItsModeHasNothingLeftToDo) {
   }
 }
 
+// Head-only, seed 11: by the keeper's step the scene's goals have made the tutorial's keeper
+// fast, and he saves every header; the bot gives up and the run still ends, in the menu.
+TEST(RunsEnd, ABotGivesUpATutorialStepItCannotGetPast) {
+  const std::string d = ScratchDir("tutorial_given_up");
+  RunResult r = RunCommand("timeout 120 " + std::string(VRF_BINARY) +
+                           " --headless --seed 11 --library-load fail:1 --player bot:tutorial"
+                           " --prefs " +
+                           d + "/p.json --log " + d + "/l.txt --dump-scene " + d + "/d.json 2>&1");
+  ASSERT_EQ(r.status, 0) << r.output;
+  const std::string log = ReadFile(d + "/l.txt");
+  const size_t spawn = log.find(" I GK Spawn\n");
+  const size_t given = log.find(" I bot: gives the tutorial up after 300 s at one step\n");
+  ASSERT_NE(spawn, std::string::npos);
+  ASSERT_NE(given, std::string::npos);
+  EXPECT_LT(spawn, given);
+  EXPECT_EQ(log.find("FINISHED TRAINING"), std::string::npos);
+  EXPECT_NE(log.find("I engine: scene loaded changeModeScene", given), std::string::npos);
+  EXPECT_EQ(nlohmann::json::parse(ReadFile(d + "/d.json")).at("activeScene"), "changeModeScene");
+}
+
 TEST(RunsEnd, WhatNothingWouldEndIsRefusedAtStart) {
   const std::string d = ScratchDir("endless");
   Recording empty;  // valid framing and checksum, no frames
