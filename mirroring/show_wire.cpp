@@ -21,7 +21,7 @@ uint32_t Hash(uint32_t h, std::string_view bytes) {
 bool Writer::Header(int32_t number, uint32_t signature, std::string_view scene) {
   at_ = 0;
   if (scene.size() > kMaxSceneName || capacity_ < kHeaderSize + scene.size()) return false;
-  U32(static_cast<uint32_t>(number));
+  U32(static_cast<uint32_t>(number) - static_cast<uint32_t>(kBehind));
   Bytes(kTag, sizeof kTag);
   U8(kVersion);
   U32(signature);
@@ -84,7 +84,7 @@ bool Reader::Header(int32_t& number, uint32_t& signature, std::string_view& scen
   if (!U8(version) || version != kVersion || !U32(signature) || !U8(nameLength)) return false;
   const uint8_t* name = nameLength <= kMaxSceneName ? Bytes(nameLength) : nullptr;
   if (!name) return false;
-  number = static_cast<int32_t>(n);
+  number = static_cast<int32_t>(n + static_cast<uint32_t>(kBehind));
   scene = {reinterpret_cast<const char*>(name), nameLength};
   return true;
 }

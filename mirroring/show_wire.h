@@ -1,10 +1,11 @@
 // The show datagram: what a spectator needs beside the transforms (the scene, the shown
 // objects' flags, looks and texts, the particle bursts, the sounds, and the records of objects
 // beyond the transform datagram's 99). The player sends it on the same socket right after each
-// transform datagram, with the same packet number: a viewer that reads only transform datagrams
-// takes the number as one it has accepted already and drops it. Little-endian throughout.
+// transform datagram. Its first four bytes are that datagram's packet number less kBehind: a
+// viewer that reads only transform datagrams takes it for one older than the last it accepted
+// and drops it, even when up to kBehind transform datagrams before it were lost. Little-endian.
 //
-//   0  4  packet number (that of the transform datagram sent just before)
+//   0  4  packet number of the transform datagram sent just before, less kBehind
 //   4  4  tag "VF" C0 7F (read as the first record's position x: a NaN, which no record holds)
 //   8  1  version (1)
 //   9  4  signature of the two devices' object lists (ListSignature)
@@ -23,6 +24,9 @@
 namespace ShowWire {
 inline constexpr uint8_t kTag[4] = {'V', 'F', 0xC0, 0x7F};
 inline constexpr uint8_t kVersion = 1;
+// How far behind its transform datagram a show datagram's number is written: inside the 180 a
+// transform reader counts as old (MirrorWire::kRestartWindow), as far back as that allows.
+inline constexpr int32_t kBehind = 90;
 inline constexpr size_t kHeaderSize = 14;
 inline constexpr size_t kMaxSceneName = 64;
 // The most a show datagram holds (a loopback or local network carries it in fragments).

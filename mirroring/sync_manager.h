@@ -4,10 +4,11 @@
 // datagrams on the socket layer's thread, keeps the newest, unpacks it in the frame tick and
 // moves each object halfway (smoothCoef) towards its received state every physics step.
 //
-// Beside each transform datagram the player sends a show datagram with the same packet number
-// (show_wire.h): the scene's name, the shown objects' flags, looks and texts (MirroredShow),
-// the sounds (SoundRelay) and the records of listed objects beyond the 99 a transform datagram
-// holds. Both are sent at the end of the frame, once every tick has placed its objects.
+// Beside each transform datagram the player sends a show datagram of the same packet number
+// (written 90 behind it, show_wire.h): the scene's name, the shown objects' flags, looks and
+// texts (MirroredShow), the sounds (SoundRelay) and the records of listed objects beyond the 99
+// a transform datagram holds. Both are sent at the end of the frame, once every tick has placed
+// its objects.
 //
 // The role is read from GameMode at creation and fixes which socket exists. Both devices list
 // the same objects in the same order: an object is known on the wire only by its index. The

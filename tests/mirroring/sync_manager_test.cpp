@@ -3,6 +3,7 @@
 #include <cmath>
 #include <regex>
 
+#include "mirroring/show_wire.h"
 #include "platform/ui/text.h"
 #include "tests/mirroring/mirror_fixture.h"
 
@@ -59,13 +60,23 @@ TEST_F(MirrorFixture, PlayerSendsOneWholeDatagramEveryFrame) {
     ASSERT_EQ(got[i].size(), 86u);
     EXPECT_EQ(MirrorWire::ReadPacketNumber(got[i].data(), 86), i + 1);
   }
-  // Each with its show datagram of the same number, which a viewer reading transforms alone
-  // drops as one it has seen.
+  // Each with its show datagram, numbered so far behind that a viewer reading transforms alone
+  // drops it as old, also when it lost that frame's transform datagram or many before it; the
+  // show reader gives back the transform's number.
   const auto shows = sink.WaitForKind(3, true);
   ASSERT_EQ(shows.size(), 3u);
   for (int32_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(MirrorWire::ReadPacketNumber(shows[i].data(), shows[i].size()), i + 1);
-    EXPECT_FALSE(MirrorWire::Accepts(i + 1, i + 1));
+    const std::optional<int32_t> raw =
+        MirrorWire::ReadPacketNumber(shows[i].data(), shows[i].size());
+    ASSERT_TRUE(raw.has_value());
+    for (int32_t lost : {0, 1, 2, ShowWire::kBehind - 1})
+      EXPECT_FALSE(MirrorWire::Accepts(i + 1 - lost, *raw)) << lost << " lost before";
+    ShowWire::Reader reader(shows[i].data(), shows[i].size());
+    int32_t number = 0;
+    uint32_t signature = 0;
+    std::string_view scene;
+    ASSERT_TRUE(reader.Header(number, signature, scene));
+    EXPECT_EQ(number, i + 1);
   }
   EXPECT_EQ(player->frame, 3);
   Record first = MirrorWire::ReadRecord(got[2].data(), 0);
