@@ -165,7 +165,10 @@ void SyncManager::StartListening() {
 bool SyncManager::SendData(const uint8_t* data, size_t length) {
   if (!sender_) return false;
   if (sender_->Send(data, length)) return true;
-  if (sender_->unheard()) return false;  // no viewer runs: the normal state, no warning
+  if (sender_->unheard()) {  // no viewer runs: the normal state, no warning
+    unheard_ = true;
+    return false;
+  }
   if (!warnedSend_) Debug::LogWarning("SendData(): " + sender_->lastError());
   warnedSend_ = true;
   return false;
@@ -281,8 +284,12 @@ void SyncManager::PlayerFrame() {
   const bool packedShow = packed && PackShow();
   const Clock::time_point t1 = Clock::now();
   smoothedPackTime = Smooth(smoothedPackTime, static_cast<float>(Milliseconds(t1 - t0)));
-  if (packed) SendData(buffer.data(), dataLength);
-  if (packedShow) SendData(showBuffer.data(), showLength);
+  // A refused send says that the datagram before it found nobody: the next frame's would
+  // only find nobody again, so the frame after a refusal sends nothing.
+  const bool unheard = unheard_;
+  unheard_ = false;
+  if (packed && !unheard) SendData(buffer.data(), dataLength);
+  if (packedShow && !unheard) SendData(showBuffer.data(), showLength);
   smoothedSendTime = Smooth(smoothedSendTime, static_cast<float>(Milliseconds(Clock::now() - t1)));
   AppendStat("; Pack time: ", smoothedPackTime);
   AppendStat("; Send time: ", smoothedSendTime);

@@ -180,4 +180,5 @@ class SyncManager : public Behaviour {
   bool unpackedOnce_ = false;
   bool warnedTooMany_ = false;
   bool warnedSend_ = false;
+  bool unheard_ = false;  // a send of this frame was refused: nobody listens
 };
