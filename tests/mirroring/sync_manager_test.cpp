@@ -110,7 +110,7 @@ TEST_F(MirrorFixture, APlayerWithoutAViewerSendsOnQuietlyAndALaterViewerGetsEver
   DatagramSink viewer(port);
   Frames(10);
   const auto got = viewer.WaitForKind(10);
-  ASSERT_GE(got.size(), 9u);  // the first frame's send may be the refused one
+  ASSERT_GE(got.size(), 9u);  // the frame after a refused send sends nothing
   for (size_t i = 0; i < got.size(); ++i)
     EXPECT_EQ(MirrorWire::ReadPacketNumber(got[i].data(), got[i].size()),
               static_cast<int32_t>(40 - got.size() + 1 + i));
