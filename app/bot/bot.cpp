@@ -71,11 +71,14 @@ void Bot::Update(PlayerControl& control) {
     it->second(*this, context);
     return;
   }
-  if (endsRun && context.inScene >= kIdleSeconds && !idleQuit_) {
-    idleQuit_ = true;
-    Debug::Log("bot: nothing to do in " + scene + "; the run ends");
-    control.Quit();
-  }
+  QuitWhenIdle(context);
+}
+
+void Bot::QuitWhenIdle(const Context& c) {
+  if (!endsRun || c.inScene < kIdleSeconds || idleQuit_) return;
+  idleQuit_ = true;
+  Debug::Log("bot: nothing to do in " + scene_ + "; the run ends");
+  c.control.Quit();
 }
 
 bool Bot::Ready(const Context& c) const { return c.now - lastAction_ >= reactionSeconds - 1e-9; }

@@ -65,6 +65,9 @@ class Bot : public PlayerBot {
   // mode's steps see to their end; a scene without a step ends it after kIdleSeconds).
   bool endsRun = false;
   static constexpr double kIdleSeconds = 20;
+  // A run that ends by itself ends once the bot has been kIdleSeconds in this scene with
+  // nothing to do there (logged once).
+  void QuitWhenIdle(const Context& c);
   // Arcade rounds that have reached the final table; after one the menu step picks nothing.
   int roundsPlayed = 0;
   // A new person stands in front of the sensor (a duel's second player): the calibration step

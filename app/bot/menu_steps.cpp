@@ -22,7 +22,11 @@ void AddGazeMenuSteps(Bot& bot) {
   auto lastLook = std::make_shared<double>(-1e9);
   bot.OnScene(LaunchScenes::kMenuScene, [lastLook](Bot& b, const Bot::Context& c) {
     const char* button = b.roundsPlayed > 0 ? nullptr : ModeButton(b.mode());
-    if (!button || !b.Ready(c) || c.now - *lastLook < Bot::kGazeSeconds + 0.5) return;
+    if (!button) {  // back from its round, or a mode the menu does not pick
+      b.QuitWhenIdle(c);
+      return;
+    }
+    if (!b.Ready(c) || c.now - *lastLook < Bot::kGazeSeconds + 0.5) return;
     b.GazeAt(c, button);
     *lastLook = c.now;
   });

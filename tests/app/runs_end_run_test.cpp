@@ -44,6 +44,8 @@ TEST(RunsEnd, ABotEndsWhenItsModeHasNothingLeftToDo) {
   } cases[] = {
       {"--start-scene freeScene --player bot:tutorial", "bot: no tutorial in freeScene"},
       {"--start-scene figureScene --player bot", "bot: nothing to do in figureScene"},
+      // Back in the menu from its arcade round, with no mode left to pick there.
+      {"--start-scene arcadeScene --player bot:tutorial", "bot: nothing to do in changeModeScene"},
   };
   for (const auto& c : cases) {
     RunResult r = RunEnding(d, std::string(c.args) + " --log " + d + "/l.txt");
