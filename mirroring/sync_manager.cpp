@@ -279,17 +279,18 @@ Routine SyncManager::SendAtEndOfFrame() {
 
 void SyncManager::PlayerFrame() {
   if (!sender_) return;
-  const Clock::time_point t0 = Clock::now();
-  const bool packed = Pack();
-  const bool packedShow = packed && PackShow();
-  const Clock::time_point t1 = Clock::now();
-  smoothedPackTime = Smooth(smoothedPackTime, static_cast<float>(Milliseconds(t1 - t0)));
   // A refused send says that the datagram before it found nobody: the next frame's would
-  // only find nobody again, so the frame after a refusal sends nothing.
+  // only find nobody again, so the frame after a refusal sends nothing (its packets are
+  // still numbered, and the show datagram is not even made).
   const bool unheard = unheard_;
   unheard_ = false;
+  const Clock::time_point t0 = Clock::now();
+  const bool packed = Pack();
+  const bool packedShow = packed && !unheard && PackShow();
+  const Clock::time_point t1 = Clock::now();
+  smoothedPackTime = Smooth(smoothedPackTime, static_cast<float>(Milliseconds(t1 - t0)));
   if (packed && !unheard) SendData(buffer.data(), dataLength);
-  if (packedShow && !unheard) SendData(showBuffer.data(), showLength);
+  if (packedShow) SendData(showBuffer.data(), showLength);
   smoothedSendTime = Smooth(smoothedSendTime, static_cast<float>(Milliseconds(Clock::now() - t1)));
   AppendStat("; Pack time: ", smoothedPackTime);
   AppendStat("; Send time: ", smoothedSendTime);
