@@ -47,6 +47,7 @@ void RGBCalibrationVisualizer::Subscribe(bool on) {
     if (calibration) {
       calibration->onStart.Subscribe(this, &V::StartStream);
       calibration->onSuccess.Subscribe(this, &V::CloseStream);
+      calibration->onFail.Subscribe(this, &V::FailedAttempt);
       calibration->onProgress.Subscribe(this, &V::ChangeProgress);
     }
   } else {
@@ -56,6 +57,7 @@ void RGBCalibrationVisualizer::Subscribe(bool on) {
     if (calibration) {
       calibration->onStart.Unsubscribe(this, &V::StartStream);
       calibration->onSuccess.Unsubscribe(this, &V::CloseStream);
+      calibration->onFail.Unsubscribe(this, &V::FailedAttempt);
       calibration->onProgress.Unsubscribe(this, &V::ChangeProgress);
     }
   }
@@ -97,6 +99,7 @@ void RGBCalibrationVisualizer::CloseStream(Quaternion) {
   if (sprt) sprt->SetEnabled(false);
   if (sprtColor) sprtColor->SetEnabled(false);
   streamingEnabled = false;
+  succeeded_ = true;
   SetActive(BackGround, false);
   SetActive(VisualiserItems, false);
   SetActive(ConnectionLostItems, false);
@@ -104,6 +107,10 @@ void RGBCalibrationVisualizer::CloseStream(Quaternion) {
     SetActive(controllerCalibrationUI, true);
     calibratedOnce = true;
   }
+}
+
+void RGBCalibrationVisualizer::FailedAttempt() {
+  if (succeeded_ && streamingEnabled) CloseStream(Quat::identity);
 }
 
 void RGBCalibrationVisualizer::ShowConnectionProblem() {

@@ -2,7 +2,9 @@
 // colour picture and the followed user's silhouette from BackTextureCreator) and the
 // calibration progress, and replaces the picture with a connection warning while skeleton frames
 // are lost (SensorDisconnectChecker on the same object). It switches the sensor's image modules
-// on when a calibration starts ("startStream") and off when it succeeds or the view goes.
+// on when a calibration starts ("startStream") and off when it succeeds or the view goes. Once
+// a calibration has succeeded here, a later attempt that fails (the T-pose held on past the
+// cool-down, then lowered) closes the view again instead of leaving it up at its first percent.
 //
 // Main thread: the texture event inside the sensor manager's pump, the calibration's and the
 // disconnect checker's events from their ticks. Everything below is placed by the scene; the
@@ -49,6 +51,7 @@ class RGBCalibrationVisualizer : public Behaviour {
 
   void StartStream();
   void CloseStream(Quaternion rotation);
+  void FailedAttempt();
   void ChangeProgress(float progress);
   void UpdateTexture(const BackTextureCreator::TexturePtr& txtr,
                      const BackTextureCreator::TexturePtr& txtrColor);
@@ -62,4 +65,5 @@ class RGBCalibrationVisualizer : public Behaviour {
 
   Ref<NuitrackManager> manager_;  // the one whose image modules this view switched on
   bool subscribed_ = false;
+  bool succeeded_ = false;  // a calibration has succeeded while this view was up
 };

@@ -165,6 +165,36 @@ TEST_F(TrackingRun, TheCalibrationViewStreamsAtItsStartAndAtEveryCalibrationStar
   EXPECT_FALSE(Object("VisualiserItems")["active"].get<bool>()) << "closed at the success";
 }
 
+// A T-pose held on past the success and its cool-down starts a new calibration, which fails as
+// the arms come down: the view closes again rather than staying up, at its first percent and
+// asking for the T-pose, over the round that has started.
+TEST_F(TrackingRun, AT_PoseHeldOnPastTheSuccessLeavesNoViewUpOnceLowered) {
+  TPoseCalibration* watched = nullptr;
+  std::vector<double> starts, fails;
+  NuitrackManager::onSkeletonTrackerUpdate.Subscribe(this, [&](const nuitrack::SkeletonData&) {
+    auto* c = FindObjectOfType<TPoseCalibration>();
+    if (!c || c == watched) return;
+    watched = c;
+    c->onStart.Subscribe(this, [&] { starts.push_back(Time::unscaledTime()); });
+    c->onFail.Subscribe(this, [&] { fails.push_back(Time::unscaledTime()); });
+  });
+  const std::string script = Script("0 stand\n1 tpose 4\n6 stand\n");
+  ASSERT_EQ(Run("--start-scene arcadeScene --seconds 9 --player script:" + script), 0);
+  const std::string log = ReadFile(dir + "/l.txt");
+  const size_t success = log.find(" I Gravity vector: ");
+  ASSERT_NE(success, std::string::npos) << log;
+  EXPECT_EQ(log.find(" I Gravity vector: ", success + 1), std::string::npos) << "one success";
+  const double succeededAt = std::stod(log.substr(log.rfind('\n', success) + 1));
+  ASSERT_FALSE(starts.empty());
+  EXPECT_GT(starts.back(), succeededAt + 1) << "a new attempt after the cool-down";
+  ASSERT_FALSE(fails.empty());
+  EXPECT_GT(fails.back(), starts.back()) << "which failed";
+  EXPECT_NE(log.find(" I startgame\n"), std::string::npos);
+  EXPECT_FALSE(Object("VisualiserItems")["active"].get<bool>());
+  EXPECT_FALSE(Object("BackGround")["active"].get<bool>());
+  EXPECT_EQ(ErrorLines(), 0);
+}
+
 // Through the menu into free play, calibrate, then pull the sensor's cable and plug it in again.
 TEST_F(TrackingRun, AnUnpluggedSensorShowsTheWarningAfterTheTimeOutUntilPluggedIn) {
   std::ofstream(dir + "/p.json") << "{\"acceptedprivacy\": 1}\n";
