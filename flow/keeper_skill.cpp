@@ -24,7 +24,7 @@ void Reach(BoxCollider* zone, float reach, float wide) {
 void KeeperSkill::Start() {
   const Difficulty::Scale scale = Difficulty::ScaleOf(Difficulty::Current());
   if (keeper) {
-    const float base = GameModeParams::NoSensor ? headOnlySpeed : 1.f;
+    const float base = GameModeParams::NoSensor ? headOnlySpeed : sensorSpeed;
     keeper->goalKeeperMaximumVelocity *= base * scale.speed;
     keeper->moveFactor *= base * scale.speed;
   }

@@ -110,6 +110,9 @@ void PlaceKeeperSkill(const KeeperFigures::Placed& figures) {
     skill->keeperZone = zone->gameObject()->GetComponent<BoxCollider>();
   if (Transform* zone = figures.wallGuys->transform()->Find("WallSlot0/WallTrigger"))
     skill->wallZone = zone->gameObject()->GetComponent<BoxCollider>();
+  // With the sensor the bot's spread shots beat a keeper at the plain slide limit about 6.5
+  // times in 10, at the top of normal's 4-7 band; half as quick again brings it to about 5.7.
+  skill->sensorSpeed = 1.5f;
   // Headed balls come at the keeper at about half a kick's speed: head-only he slides at most
   // half as far per pass, so that a header placed away from his middle can beat him.
   skill->headOnlySpeed = 0.33f;
@@ -118,9 +121,7 @@ void PlaceKeeperSkill(const KeeperFigures::Placed& figures) {
 
 void PlaceGaze(const PlayerRig& rig) {
   GazeButtons::AddGaze(rig.camera->gameObject(), GazeButtons::DwellSlider());
-  GameObject* back = GazeButtons::Button("BackButton", "Menu", nullptr,
-                                         BallDelivery::kBackButtonSpot, {0.35f, 0.35f, 0.4f, 1.f});
-  back->transform()->SetRotation(Quat::Euler(0, 180, 0));
+  BallDelivery::PlaceBackButton();
 }
 }  // namespace
 

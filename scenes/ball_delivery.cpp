@@ -105,11 +105,17 @@ Delivery Build(const Pitch::Objects& pitch, Transform* player) {
   GameObject::Create("KickControl")->AddComponent<NewBallKickControl>();
   return d;
 }
+GameObject* PlaceBackButton() {
+  GameObject* back = FacingButton("BackButton", "Menu", kBackButtonSpot);
+  GazeButtons::SetWidth(back, kBackButtonWidth);
+  return back;
+}
+
 // The gaze on the headset camera and what it presses here. With a sensor the hand buttons are
 // the controls and the drop buttons are hidden; without one it is the other way round.
 void PlaceGazeControls(const PlayerRig& rig, const Delivery& d) {
   ButtonPusherControl* gaze = GazeButtons::AddGaze(rig.headset, GazeButtons::DwellSlider());
-  FacingButton("BackButton", "Menu", kBackButtonSpot);
+  PlaceBackButton();
   gaze->HeadsetButton = FacingButton("leftDrop", "Ball", kLeftDropSpot);
   gaze->HeadsetButton2 = FacingButton("rightDrop", "Ball", kRightDropSpot);
   gaze->SensorButton = d.kickButton;

@@ -50,6 +50,15 @@ GameObject* Button(const std::string& name, const std::string& caption, Transfor
   return go;
 }
 
+void SetWidth(GameObject* button, float width) {
+  Vector3 size = kButtonSize;
+  size.x = width;
+  button->GetComponent<MeshRenderer>()->size = size;
+  button->GetComponent<BoxCollider>()->SetSize(size);
+  if (Transform* label = button->transform()->Find(button->name + "Caption"))
+    label->gameObject()->GetComponent<TextMesh>()->maxWidth = width * 0.9f;
+}
+
 Slider* DwellSlider() {
   GameObject* canvas = UiParts::Canvas("GazeCanvas");
   GameObject* go = GameObject::Create("Slider", canvas->transform());

@@ -20,6 +20,8 @@ inline constexpr float kEyeHeight = 1.65f;  // a standing player's eyes above th
 // the language (LocalizationScript).
 GameObject* Button(const std::string& name, const std::string& caption, Transform* parent,
                    Vector3 localPosition, Color color, const std::string& textKey = "");
+// A button made by Button made `width` metres wide: its face, its trigger and its caption's room.
+void SetWidth(GameObject* button, float width);
 // The dwell indicator at the bottom of the picture, on a canvas of its own; its first child is
 // the marker shown while the gaze rests on something.
 Slider* DwellSlider();

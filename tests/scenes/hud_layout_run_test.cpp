@@ -284,39 +284,51 @@ TEST(HudLayout, TheTutorialsTextsNeverCoverEachOther) {
   EXPECT_FALSE(seen.count("ShotTally"));
 }
 
-// The menu's start view in one eye of the stereo view: every gaze button ahead of the player
-// (all but the turn-around button behind him) lies wholly in the eye's picture.
-TEST(HudLayout, TheMenusButtonsAreWholeInEachEye) {
-  const std::string dir = ScratchDir("hud_menu");
-  int buttons = 0;
-  std::string clipped;
-  bool looked = false;
-  auto look = [&](Engine&) {
-    if (looked || Time::frameCount() < 10) return;
-    looked = true;
-    Camera* cam = Camera::main();
-    ASSERT_NE(cam, nullptr);
-    for (MeshRenderer* r : FindObjectsOfType<MeshRenderer>()) {
-      GameObject* go = r->gameObject();
-      if (go->layer != GazeButtons::kPressableLayer || go->name == "GetAroundButton") continue;
-      ++buttons;
-      const Matrix4x4 m = go->transform()->localToWorldMatrix();
-      for (int corner = 0; corner < 8; ++corner) {
-        const Vector3 local{(corner & 1 ? 0.5f : -0.5f) * r->size.x,
-                            (corner & 2 ? 0.5f : -0.5f) * r->size.y,
-                            (corner & 4 ? 0.5f : -0.5f) * r->size.z};
-        const Vector3 p = cam->WorldToScreenPoint(Vector3(m * Vector4(local, 1.f)), 640, 720);
-        if (p.z <= 0 || p.x < 0 || p.x > 640 || p.y < 0 || p.y > 720) {
-          clipped += go->name + " ";
-          break;
+// The start view of a scene in one eye of the stereo view: every gaze button ahead of the player
+// lies wholly in the eye's picture. In the menu those are the modes, the keeper's skill and the
+// ball speed (all but the turn-around button behind him); in play, the button back to the menu.
+TEST(HudLayout, TheGazeButtonsAheadAreWholeInEachEye) {
+  struct Case {
+    const char* scene;
+    const char* only;  // the one button to look at, or every one ahead
+    int least;
+  };
+  for (const Case& c :
+       {Case{"changeModeScene", nullptr, 8}, Case{"freeScene", "BackButton", 1},
+        Case{"arcadeScene", "BackButton", 1}, Case{"apocalypseScene", "BackButton", 1}}) {
+    SCOPED_TRACE(c.scene);
+    const std::string dir = ScratchDir(std::string("hud_buttons_") + c.scene);
+    int buttons = 0;
+    std::string clipped;
+    bool looked = false;
+    auto look = [&](Engine&) {
+      if (looked || Time::frameCount() < 10) return;
+      looked = true;
+      Camera* cam = Camera::main();
+      ASSERT_NE(cam, nullptr);
+      for (MeshRenderer* r : FindObjectsOfType<MeshRenderer>()) {
+        GameObject* go = r->gameObject();
+        if (go->layer != GazeButtons::kPressableLayer || go->name == "GetAroundButton") continue;
+        if (c.only && go->name != c.only) continue;
+        ++buttons;
+        const Matrix4x4 m = go->transform()->localToWorldMatrix();
+        for (int corner = 0; corner < 8; ++corner) {
+          const Vector3 local{(corner & 1 ? 0.5f : -0.5f) * r->size.x,
+                              (corner & 2 ? 0.5f : -0.5f) * r->size.y,
+                              (corner & 4 ? 0.5f : -0.5f) * r->size.z};
+          const Vector3 p = cam->WorldToScreenPoint(Vector3(m * Vector4(local, 1.f)), 640, 720);
+          if (p.z <= 0 || p.x < 0 || p.x > 640 || p.y < 0 || p.y > 720) {
+            clipped += go->name + " ";
+            break;
+          }
         }
       }
-    }
-  };
-  ASSERT_EQ(RunHere("--start-scene changeModeScene --player none --seconds 0.5 --stereo --prefs " +
-                        dir + "/p.json",
-                    look),
-            0);
-  EXPECT_GE(buttons, 8) << "the modes, the keeper's skill and the ball speed";
-  EXPECT_EQ(clipped, "");
+    };
+    ASSERT_EQ(RunHere(std::string("--start-scene ") + c.scene +
+                          " --player none --seconds 0.5 --stereo --prefs " + dir + "/p.json",
+                      look),
+              0);
+    EXPECT_GE(buttons, c.least);
+    EXPECT_EQ(clipped, "");
+  }
 }

@@ -178,8 +178,11 @@ TEST(RoundRun, AfterTheFinalTableTheBallsKeepComing) {
     const char* extra;
     bool headOnly;
     int seed;
-  } cases[] = {
-      {" --library-load fail:3", true, 11}, {"", false, 11}, {"", false, 12}, {"", false, 13}};
+  } cases[] = {{" --library-load fail:3", true, 11},
+               {"", false, 11},
+               {"", false, 12},
+               {"", false, 13},
+               {"", false, 15}};
   int sensorGoalsAfter = 0;
   for (const auto& c : cases) {
     std::string log =
