@@ -19,10 +19,11 @@ namespace BallDelivery {
 void DressDropMachine(Transform* machine);
 
 // "BackButton" ("Menu") in free play and the arcade: on the player's right, a little above his
-// eyes, under the tutorial's panel; narrow and 2.5 m away, so that it lies whole in one eye of the
-// phone's viewer (each eye sees about 27 degrees to either side) while its inner edge stays
-// 12 degrees off the line of sight.
-inline const Vector3 kBackButtonSpot{-0.85f, PitchLayout::kGrassY + 1.95f,
+// eyes, under the tutorial's panel; narrow and 2.5 m before the player's spot (about 2.3 m
+// before his eyes once he stands there), so that it lies whole in one eye of the phone's viewer
+// (each eye sees about 27 degrees to either side) while its inner edge stays 11 degrees off the
+// line of sight.
+inline const Vector3 kBackButtonSpot{-0.7f, PitchLayout::kGrassY + 1.95f,
                                      PitchLayout::kPlayerZ - 2.5f};
 inline constexpr float kBackButtonWidth = 0.6f;
 // What Build made (borrowed; the scene owns them).

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -284,15 +285,18 @@ TEST(HudLayout, TheTutorialsTextsNeverCoverEachOther) {
   EXPECT_FALSE(seen.count("ShotTally"));
 }
 
-// The start view of a scene in one eye of the stereo view: every gaze button ahead of the player
-// lies wholly in the eye's picture. In the menu those are the modes, the keeper's skill and the
-// ball speed (all but the turn-around button behind him); in play, the button back to the menu.
+// A scene in one eye of the stereo view: every gaze button ahead of the player lies wholly in
+// the eye's picture. In the menu those are the modes, the keeper's skill and the ball speed (all
+// but the turn-around button behind him) at the start; in play the button back to the menu,
+// once the player stands calibrated where he kicks from, looking ahead.
 TEST(HudLayout, TheGazeButtonsAheadAreWholeInEachEye) {
   struct Case {
     const char* scene;
     const char* only;  // the one button to look at, or every one ahead
     int least;
   };
+  // Calibrated, then a step towards the ball and to the left, as the bot stands to kick.
+  const std::string stand = "0 stand\n0.5 tpose 3\n4 stand\n4.2 step 0.1 -0.25\n";
   for (const Case& c :
        {Case{"changeModeScene", nullptr, 8}, Case{"freeScene", "BackButton", 1},
         Case{"arcadeScene", "BackButton", 1}, Case{"apocalypseScene", "BackButton", 1}}) {
@@ -301,8 +305,10 @@ TEST(HudLayout, TheGazeButtonsAheadAreWholeInEachEye) {
     int buttons = 0;
     std::string clipped;
     bool looked = false;
+    const bool play = c.only != nullptr;
+    std::ofstream(dir + "/s.txt") << stand;
     auto look = [&](Engine&) {
-      if (looked || Time::frameCount() < 10) return;
+      if (looked || Time::frameCount() < (play ? 330 : 10)) return;
       looked = true;
       Camera* cam = Camera::main();
       ASSERT_NE(cam, nullptr);
@@ -324,8 +330,9 @@ TEST(HudLayout, TheGazeButtonsAheadAreWholeInEachEye) {
         }
       }
     };
-    ASSERT_EQ(RunHere(std::string("--start-scene ") + c.scene +
-                          " --player none --seconds 0.5 --stereo --prefs " + dir + "/p.json",
+    const std::string who = play ? "script:" + dir + "/s.txt --seconds 6" : "none --seconds 0.5";
+    ASSERT_EQ(RunHere(std::string("--start-scene ") + c.scene + " --player " + who +
+                          " --stereo --prefs " + dir + "/p.json",
                       look),
               0);
     EXPECT_GE(buttons, c.least);
