@@ -181,11 +181,14 @@ std::string Record(char type, const std::string& payload) {
   return o.b + payload;
 }
 
-int64_t ReadUnplugged(In& in, uint32_t version) {
+int64_t ReadUnplugged(In& in, uint32_t version, double fps) {
   if (version < 2) in.Fail("an unplugged-sensor record in a version 1 file", in.pos - 5);
   if (in.end - in.pos != 16) in.Fail("an unplugged-sensor record of the wrong length", in.pos);
   int64_t frame = in.I64();
   if (frame < 0) in.Fail("a negative frame index", in.pos - 8);
+  // The frame's own time must be one a recording can hold: it is what a copy writes.
+  if (static_cast<double>(frame) / fps > Recording::kMaxSeconds)
+    in.Fail("a frame index beyond the longest recording", in.pos - 8);
   in.Within(&In::F64, 0, Recording::kMaxSeconds, "a time");
   return frame;
 }
@@ -399,7 +402,7 @@ Recording ParseRecording(const std::string& bytes, const std::string& source) {
     if (type == 'S')
       r.sensor.push_back(ReadSensor(body));
     else if (type == 'U')
-      r.unplugged.push_back(ReadUnplugged(body, r.version));
+      r.unplugged.push_back(ReadUnplugged(body, r.version, r.fps));
     else if (type == 'F') {
       r.frames.push_back(ReadFrame(body, r.version));
       if (r.frames.size() > 1 &&

@@ -203,6 +203,8 @@ TEST(Recording, ValuesTheGameCannotPlayAreRefusedWithTheirOffset) {
       {[](Recording& r) { r.frames.push_back(r.frames[0]); },
        "a frame count not after the one before"},
       {[](Recording& r) { r.frames.clear(); }, "a recording without frames"},
+      {[](Recording& r) { r.unplugged = {40'000'000}; },
+       "a frame index beyond the longest recording"},
   };
   for (const Case& c : cases) {
     Recording r = Sample();
@@ -215,6 +217,7 @@ TEST(Recording, ValuesTheGameCannotPlayAreRefusedWithTheirOffset) {
   edge.sensor[0].users[0].joints[0].confidence = 1;
   edge.frames.push_back(edge.frames[0]);
   edge.frames[1].frameCount = 5;
+  edge.unplugged = {30'000'000};  // 10^6 s at 30 a second
   EXPECT_EQ(Refusal(SerializeRecording(edge)), "");
 }
 
