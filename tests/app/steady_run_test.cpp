@@ -17,18 +17,12 @@
 #include "platform/physics/physics_world.h"
 #include "sensorlink/nuitrack_manager.h"
 #include "tests/support/run_binary.h"
+#include "tests/support/run_in_process.h"
 
 namespace {
 
 int RunHere(const std::string& line, const std::function<void(Engine&)>& afterFrame = {}) {
-  std::vector<std::string> args;
-  std::istringstream in("--headless --seed 7 " + line);
-  for (std::string w; in >> w;) args.push_back(w);
-  ResetGameState();
-  int status = RunGame(ParseCommandLine(args), afterFrame);
-  ResetGameState();
-  GameLog::Get().UseStderr();
-  return status;
+  return RunInProcess("--seed 7 " + line, afterFrame);
 }
 
 // The same seeded free play as the scene sets it up (pictures only while the calibration view

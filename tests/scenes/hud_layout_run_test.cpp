@@ -31,19 +31,13 @@
 #include "platform/ui/ui_painter.h"
 #include "platform/ui/ui_tree.h"
 #include "scenes/gaze_buttons.h"
+#include "tests/support/run_in_process.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
 
 int RunHere(const std::string& line, const std::function<void(Engine&)>& afterFrame) {
-  std::vector<std::string> args;
-  std::istringstream in("--headless " + line);
-  for (std::string w; in >> w;) args.push_back(w);
-  ResetGameState();
-  int status = RunGame(ParseCommandLine(args), afterFrame);
-  ResetGameState();
-  GameLog::Get().UseStderr();
-  return status;
+  return RunInProcess(line, afterFrame);
 }
 
 bool Inside(const Rect& inner, const Rect& outer) {

@@ -19,20 +19,14 @@
 #include "platform/render/camera.h"
 #include "platform/render/text_layout.h"
 #include "platform/render/text_mesh.h"
+#include "tests/support/run_in_process.h"
 #include "tests/support/scratch_dir.h"
 #include "zombies/zombie_mode_score.h"
 
 namespace {
 
 int RunHere(const std::string& line, const std::function<void(Engine&)>& afterFrame) {
-  std::vector<std::string> args;
-  std::istringstream in("--headless " + line);
-  for (std::string w; in >> w;) args.push_back(w);
-  ResetGameState();
-  int status = RunGame(ParseCommandLine(args), afterFrame);
-  ResetGameState();
-  GameLog::Get().UseStderr();
-  return status;
+  return RunInProcess(line, afterFrame);
 }
 
 struct Box {
